@@ -1,0 +1,72 @@
+# Rubblerun: `make run` to play, `make test` to run every test.
+# Both install the Debian packages that are missing first.
+
+# Every Debian package the game, its tools, tests and benchmarks need: this is the one list.
+PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
+	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
+	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
+	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
+
+JOBS ?= $(shell nproc)
+XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
+# Tests draw with Mesa's software renderer; no GPU is needed.
+TEST_ENV := LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+.PHONY: all deps build run test test-sanitize bench fuzz data clean
+
+all: build
+
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	  else \
+	    echo "Some packages are missing. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build build -j$(JOBS)
+
+run: build
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun"; \
+	  exit 1; \
+	fi
+	./build/rubblerun
+
+# ctest runs under its own X server when there is no display.
+test: build
+	@if [ -n "$$DISPLAY" ]; then \
+	  cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS); \
+	else \
+	  cd build && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
+	fi
+
+test-sanitize: deps
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
+	@cmake --build build-sanitize -j$(JOBS)
+	@export ASAN_OPTIONS=detect_leaks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1; \
+	if [ -n "$$DISPLAY" ]; then \
+	  cd build-sanitize && $(TEST_ENV) ctest --output-on-failure -j$(JOBS); \
+	else \
+	  cd build-sanitize && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
+	fi
+
+bench: build
+	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB_RUN) $$b; done
+
+# Regenerates every file in data/ from the tools.
+data: build
+	@cmake --build build --target data
+
+clean:
+	rm -rf build build-sanitize build-fuzz

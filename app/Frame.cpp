@@ -1,0 +1,3 @@
+#include "app/Frame.h"
+
+int runGame(int, char**, Mode&, Mode&) { return 0; }

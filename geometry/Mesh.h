@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/Vec3.h"
+
+struct Vertex {
+    Vec3 position;
+    Vec3 normal;
+    Vec3 colour;   // meaningful only when the owning mesh has colours
+};
+
+struct Triangle {
+    Vertex vertices[3];   // in winding order
+
+    void computeFaceNormal();   // unit (second - first) x (third - first) into all three normals
+    void reverseWinding();      // swaps the first two vertices, then recomputes the face normal
+};
+
+// Order on positions: z first, then y, then x; plain float comparisons, no tolerance.
+bool positionLess(const Vec3& a, const Vec3& b);
+
+// A flat list of independent triangles, embedded by value in its owner and never copied.
+// It owns its triangles, its display list and its texture.
+class Mesh {
+public:
+    std::vector<Triangle> triangles;
+    std::uint32_t displayList = 0;   // 0: not compiled yet
+    std::uint32_t texture = 0;       // 0: untextured
+    bool hasColours = false;         // true after a RAWC load
+
+    Mesh() = default;
+    ~Mesh();
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
+    // Reading model files. A file that cannot be opened ends the process with status -1.
+    void load(const char* path);       // RAW, or RAWC when the name ends in "rawc" or "RAWC"
+    void loadRawc(const char* path);
+
+    void clear();
+    void append(Triangle triangle);
+    int triangleCount() const;
+    void reverseWinding();
+
+    // Shaping.
+    void normalise();              // bounding box centred on the origin, largest extent 1
+    void computeSmoothNormals();   // corners at identical positions share one normal
+
+    // Drawing; each returns the number of triangles drawn. Needs a current GL context.
+    int draw() const;
+    int drawCached();
+    void buildDisplayList();
+    void loadTexture(const char* path);   // a PNG that cannot be loaded ends the process with status 1
+};

@@ -1,0 +1,1 @@
+// The sound library on SDL2_mixer.
