@@ -1,0 +1,61 @@
+// The files in data/ are the generators' output, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct Generated {
+    const char* tool;
+    const char* file;
+};
+
+void PrintTo(const Generated& g, std::ostream* os) {
+    *os << g.file;
+}
+
+class GeneratedFiles : public ::testing::TestWithParam<Generated> {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "rubblerun-data-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    fs::path folder;
+};
+
+TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
+    const std::string command =
+        std::string("\"") + GetParam().tool + "\" \"" + folder.string() + "\"";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    const fs::path committed = fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file;
+    const std::string expected = fileBytes(committed);
+    ASSERT_FALSE(expected.empty()) << committed;
+    EXPECT_TRUE(fileBytes(folder / GetParam().file) == expected)
+        << GetParam().file << " differs from a fresh run of " << GetParam().tool;
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, GeneratedFiles,
+                         ::testing::Values(Generated{MODELS_TOOL, "newship.raw"},
+                                           Generated{MODELS_TOOL, "title.raw"},
+                                           Generated{SHIPTEXTURE_TOOL, "ship.png"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace

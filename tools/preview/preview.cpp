@@ -1,0 +1,279 @@
+// Renders one of the game's models the way the game draws it and saves the picture as a PNG,
+// so that a model and its livery can be judged without playing:
+//
+//   previewmodel ship  <out.png> [heading=0] [spin=0] [zoom=1] [tilt=0] [thrust=0] [size=512]
+//   previewmodel title <out.png> [angle=0] [size=512]
+//
+// The ship is seen through the game's orthographic view of the field, zoomed in by `zoom`;
+// `spin` > 0 banks it as when turning left, < 0 as when turning right; `tilt` turns the whole
+// scene about the screen's x axis to look at the model from the side. The title is seen
+// through the title screen's perspective view, turned by `angle` degrees about y, with the
+// start prompt in place and its baseline marked in red.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geometry/Mesh.h"
+#include "tools/shiptexture/PngFile.h"
+
+namespace {
+
+constexpr float shipScale = 8.0f;
+constexpr float bankAngle = 30.0f;
+constexpr float titleScale = 40.0f;
+constexpr float fieldHalfSize = 100.0f;
+constexpr float promptSize = 20.0f;
+constexpr float strokeScalePerPixel = 0.006562541f;
+constexpr const char* prompt = "press space to start game";
+constexpr GLfloat mainLight[] = {1.0f, 1.0f, 3.0f, 0.0f};
+
+struct Options {
+    std::string what;
+    std::string output;
+    std::map<std::string, float> values;
+
+    float get(const std::string& key, const float fallback) const {
+        const auto found = values.find(key);
+        return found == values.end() ? fallback : found->second;
+    }
+};
+
+Options options;
+Mesh model;
+int windowSize = 512;
+
+// The game's loader fills the bound texture; until it does, the preview uploads the image
+// itself, first file row as t = 0, with the same sampling the game asks for.
+void ensureTexture(const char* path) {
+    model.loadTexture(path);
+    if (model.texture != 0) {
+        return;
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        std::exit(1);
+    }
+    image.format = PNG_FORMAT_RGB;
+    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
+    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+    glGenTextures(1, &model.texture);
+    glBindTexture(GL_TEXTURE_2D, model.texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(image.width),
+                 static_cast<GLsizei>(image.height), 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    std::printf("preview: uploaded %s itself\n", path);
+}
+
+void setUpLights(const bool culling) {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, mainLight);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    if (culling) {
+        glEnable(GL_CULL_FACE);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+}
+
+void drawFlames() {
+    glDisable(GL_LIGHTING);
+    glBegin(GL_TRIANGLE_FAN);
+        glColor3f(0.95f, 0.9f, 0.6f);
+        glVertex3f(-5.0f, 0.0f, 0.0f);
+        glColor3f(0.95f, 0.5f, 0.1f);
+        glVertex3f(-2.0f, 0.0f, 0.0f);
+        glVertex3f(-3.0f, 1.7f, 0.0f);
+        glVertex3f(-4.0f, 2.0f, 0.0f);
+        glVertex3f(-7.0f, 1.0f, 0.0f);
+        glColor3f(0.6f, 0.3f, 0.1f);
+        glVertex3f(-12.0f, 0.0f, 0.0f);
+        glColor3f(0.95f, 0.5f, 0.1f);
+        glVertex3f(-7.0f, -1.0f, 0.0f);
+        glVertex3f(-4.0f, -2.0f, 0.0f);
+        glVertex3f(-3.0f, -1.7f, 0.0f);
+        glVertex3f(-2.0f, 0.0f, 0.0f);
+    glEnd();
+    glBegin(GL_TRIANGLE_FAN);
+        glColor3f(0.95f, 0.9f, 0.6f);
+        glVertex3f(-1.0f, -6.0f, 0.0f);
+        glVertex3f(0.0f, -10.0f, 0.0f);
+        glVertex3f(1.0f, -6.0f, 0.0f);
+        glVertex3f(0.0f, -4.0f, 0.0f);
+    glEnd();
+    glEnable(GL_LIGHTING);
+}
+
+void drawShip() {
+    const float zoom = options.get("zoom", 1.0f);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-fieldHalfSize / zoom, fieldHalfSize / zoom, -fieldHalfSize / zoom,
+            fieldHalfSize / zoom, -fieldHalfSize, fieldHalfSize);
+    setUpLights(true);
+
+    glRotatef(options.get("tilt", 0.0f), 1.0f, 0.0f, 0.0f);
+    glPushMatrix();
+        glRotatef(options.get("heading", 0.0f), 0.0f, 0.0f, 1.0f);
+        const float spin = options.get("spin", 0.0f);
+        if (spin > 0.0f) {
+            glRotatef(-bankAngle, 1.0f, 0.0f, 0.0f);
+        } else if (spin < 0.0f) {
+            glRotatef(bankAngle, 1.0f, 0.0f, 0.0f);
+        }
+        glPushMatrix();
+            glScalef(shipScale, shipScale, shipScale);
+            glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
+            glDisable(GL_CULL_FACE);
+            model.draw();
+            glEnable(GL_CULL_FACE);
+        glPopMatrix();
+        glTranslatef(-2.0f, 0.0f, 0.0f);
+        if (options.get("thrust", 0.0f) != 0.0f) {
+            drawFlames();
+        }
+    glPopMatrix();
+}
+
+void drawPrompt() {
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, windowSize, 0, windowSize);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glPushAttrib(GL_ENABLE_BIT);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_LINE_SMOOTH);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        const float baselineY = static_cast<float>(windowSize / 3);
+        glColor3f(1.0f, 0.2f, 0.2f);
+        glBegin(GL_LINES);
+            glVertex2f(0.0f, baselineY);
+            glVertex2f(static_cast<float>(windowSize), baselineY);
+        glEnd();
+        glColor3f(0.7f, 0.7f, 1.0f);
+        glTranslatef(static_cast<float>(windowSize / 2 - 171), baselineY, 0.0f);
+        const float scale = promptSize * strokeScalePerPixel;
+        glScalef(scale, scale, scale);
+        for (const char* c = prompt; *c != '\0'; ++c) {
+            glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, *c);
+        }
+    glPopAttrib();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void drawTitle() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, 1.0, 10.0, 1201.0);
+    gluLookAt(0.0, 0.0, 200.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    setUpLights(false);
+    drawPrompt();
+    glPushMatrix();
+        glRotatef(options.get("angle", 0.0f), 0.0f, 1.0f, 0.0f);
+        glScalef(titleScale, titleScale, titleScale);
+        model.drawCached();
+    glPopMatrix();
+}
+
+void saveFrame() {
+    RgbImage image(windowSize, windowSize);
+    std::vector<unsigned char> rows(static_cast<std::size_t>(windowSize) * windowSize * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, windowSize, windowSize, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    // OpenGL reads bottom row first; the picture is written top row first.
+    for (int r = 0; r < windowSize; ++r) {
+        std::memcpy(image.at(0, r),
+                    &rows[static_cast<std::size_t>(windowSize - 1 - r) * windowSize * 3],
+                    static_cast<std::size_t>(windowSize) * 3);
+    }
+    if (!writePng(options.output, image)) {
+        std::fprintf(stderr, "cannot write %s\n", options.output.c_str());
+        std::exit(1);
+    }
+}
+
+void display() {
+    glViewport(0, 0, windowSize, windowSize);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (options.what == "ship") {
+        drawShip();
+    } else {
+        drawTitle();
+    }
+    glFinish();
+    saveFrame();
+    std::exit(0);
+}
+
+bool parse(const int argc, char** argv) {
+    if (argc < 3) {
+        return false;
+    }
+    options.what = argv[1];
+    options.output = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const char* equals = std::strchr(argv[i], '=');
+        if (equals == nullptr) {
+            return false;
+        }
+        options.values[std::string(argv[i], static_cast<std::size_t>(equals - argv[i]))] =
+            std::strtof(equals + 1, nullptr);
+    }
+    return options.what == "ship" || options.what == "title";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!parse(argc, argv)) {
+        std::fprintf(stderr, "usage: %s ship|title <out.png> [key=value ...]\n", argv[0]);
+        return 2;
+    }
+    windowSize = static_cast<int>(options.get("size", 512.0f));
+    int glutArgc = 1;
+    glutInit(&glutArgc, argv);
+    glutInitDisplayMode(GLUT_DOUBLE | GLUT_RGB | GLUT_DEPTH);
+    glutInitWindowSize(windowSize, windowSize);
+    glutCreateWindow("model preview");
+    if (options.what == "ship") {
+        model.load("data/newship.raw");
+        model.normalise();
+        ensureTexture("data/ship.png");
+        model.computeSmoothNormals();
+    } else {
+        model.load("data/title.raw");
+        model.reverseWinding();
+    }
+    glutDisplayFunc(display);
+    glutMainLoop();
+    return 0;
+}
