@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <list>
+#include <memory>
 
 #include "geometry/Vec3.h"
 
@@ -40,3 +42,6 @@ public:
 
     void update(int elapsed) override;
 };
+
+// The game's lists of shots and of effects; each list owns its entities.
+using EntityList = std::list<std::unique_ptr<Entity>>;

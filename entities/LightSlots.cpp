@@ -1,0 +1,54 @@
+#include "entities/LightSlots.h"
+
+#include <GL/gl.h>
+
+#include "entities/Flash.h"
+
+namespace {
+
+const Flash* slots[LightSlots::slotCount] = {nullptr, nullptr, nullptr};
+
+GLenum lightOf(const int slot) { return static_cast<GLenum>(GL_LIGHT1 + slot); }
+
+}  // namespace
+
+namespace LightSlots {
+
+void acquire(const Flash& flash) {
+    for (int i = 0; i < slotCount; ++i) {
+        if (slots[i] == nullptr) {
+            slots[i] = &flash;
+            // a point light at the flash, in world coordinates
+            const GLfloat place[4] = {flash.position.x, flash.position.y, flash.position.z, 1.0f};
+            glPushMatrix();
+                glLoadIdentity();
+                glLightfv(lightOf(i), GL_POSITION, place);
+            glPopMatrix();
+            glEnable(lightOf(i));
+            return;
+        }
+    }
+}
+
+void release(const Flash& flash) {
+    for (int i = 0; i < slotCount; ++i) {
+        if (slots[i] == &flash) {
+            slots[i] = nullptr;
+            glDisable(lightOf(i));
+            return;
+        }
+    }
+}
+
+void reset() {
+    for (int i = 0; i < slotCount; ++i) {
+        slots[i] = nullptr;
+        glDisable(lightOf(i));
+    }
+}
+
+const Flash* holder(const int slot) {
+    return slot >= 0 && slot < slotCount ? slots[slot] : nullptr;
+}
+
+}  // namespace LightSlots
