@@ -1,16 +1,50 @@
 #pragma once
 
-#include "app/Mode.h"
+#include <memory>
 
-// The playing screen.
+#include "app/Mode.h"
+#include "entities/Entity.h"
+#include "entities/Rock.h"
+#include "entities/Ship.h"
+#include "game/Starfield.h"
+
+// The playing screen: the square field that wraps at its edges, the ship, its shots, the rocks
+// and the explosion effects, with the rules of waves, hits, score and lives.
 class GameMode : public Mode {
 public:
-    void onKey(int key) override;
-    void onSpecialKey(int key) override;
-    void onSpecialKeyUp(int key) override;
+    EntityList shots;
+    RockList rocks;
+    EntityList effects;
+    Starfield starfield;
+    std::unique_ptr<TexturedShip> ship;
+    int worldHalfSize = 100;   // half the side of the square field, world units
+    int deathTimer = 0;        // milliseconds; from 2000 when the ship is lost, falling past 0
+    int waveTimer = 0;         // milliseconds to the next wave; 0 when not running
+    bool paused = false;
+    int score = 0;
+    int lives = 0;             // ships left, counting the one in play
+
+    GameMode();
+
+    void onKey(int key) override;             // space fires or respawns, 'p' pauses
+    void onSpecialKey(int key) override;      // arrows press the ship's controls
+    void onSpecialKeyUp(int key) override;    // and release them
     void onReshape(int width, int height) override;
-    void onEnter(int score, int lives) override;
+    void onEnter(int score, int lives) override;   // starts a wave
     void onLeave() override;
     int draw() override;
     void update(int elapsed) override;
+
+    void fireShot();
+    void shotVsRocks(Entity& shot);
+    void shipVsRock(Rock& rock);
+
+private:
+    void wrapPosition(Entity& entity) const;
+    void addWaveRocks();
+    void updateShip(int elapsed);
+    void shotsPass(int elapsed);
+    void rocksPass(int elapsed);
+    void effectsPass(int elapsed);
+    void gameOver();
 };

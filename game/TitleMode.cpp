@@ -1,10 +1,133 @@
 #include "game/TitleMode.h"
 
-void TitleMode::onKey(int) {}
-void TitleMode::onReshape(const int w, const int h) {
-    width = w;
-    height = h;
+#include <GL/freeglut.h>
+
+#include "app/Text.h"
+#include "geometry/Random.h"
+#include "sound/Sound.h"
+
+namespace {
+
+constexpr int starCount = 200;
+constexpr int rockCount = 16;
+constexpr float rockSize = 12.0f;
+constexpr float rockStartDepth = -800.0f;
+constexpr float rockSpread = 1000.0f;     // rocks start within +-500 in x and y
+constexpr float rockSpeed = 200.0f;       // towards the eye, units per second
+constexpr float rockSpinBase = 20.0f;
+constexpr float rockSpinSpan = 70.0f;
+constexpr float eyeDistance = 200.0f;
+constexpr float spinPerFrame = 5.0f;      // degrees per drawn frame, whatever the frame time
+constexpr float titleScale = 40.0f;
+constexpr float backdropDepth = -1000.0f;
+constexpr float backdropScale = 2000.0f;
+constexpr int keySpace = 32;
+constexpr int promptHalfWidth = 171;      // pixels: half the prompt's width at size 20
+constexpr const char* titleModel = "data/title.raw";
+constexpr const char* rockModel = "data/tetra.raw";
+
+float spinAngle = 0.0f;
+
+}  // namespace
+
+float titleAngle() { return spinAngle; }
+void setTitleAngle(const float degrees) { spinAngle = degrees; }
+
+TitleMode::TitleMode() : backdrop(starCount) {
+    titleMesh.load(titleModel);
+    titleMesh.reverseWinding();
+
+    titleRocks.resize(rockCount);
+    for (auto& entry : titleRocks) {
+        // passes 0 and seed -1: three passes from a fresh seed, as every size-12 rock has
+        entry = std::make_unique<Rock>(rockModel, rockSize, 0, -1);
+        Rock& rock = *entry;
+        const float x = Random::symmetric() * rockSpread;
+        const float y = Random::symmetric() * rockSpread;
+        rock.position = Vec3(x, y, rockStartDepth);
+        rock.velocity = Vec3(0.0f, 0.0f, rockSpeed);
+        rock.spin = rockSpinBase + rockSpinSpan * Random::uniform();
+        // z from the first draw, then y, then x
+        const float az = Random::uniform();
+        const float ay = Random::uniform();
+        const float ax = Random::uniform();
+        rock.axis = Vec3(ax, ay, az);
+        rock.axis.normalize();
+    }
 }
-void TitleMode::onEnter(int, int) {}
-int TitleMode::draw() { return 0; }
-void TitleMode::update(int) {}
+
+void TitleMode::onEnter(int, int) {
+    const GLfloat keyLightDirection[] = {1.0f, 1.0f, 3.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, keyLightDirection);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_COLOR_MATERIAL);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_NORMALIZE);
+    startMusic();
+}
+
+void TitleMode::onReshape(const int newWidth, const int newHeight) {
+    width = newWidth;
+    height = newHeight;
+    glViewport(0, 0, newWidth, newHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // The aspect ratio stays 1 whatever the window's shape.
+    gluPerspective(90.0, 1.0, 10.0, 1201.0);
+    gluLookAt(0.0, 0.0, eyeDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+int TitleMode::draw() {
+    glLoadIdentity();
+    glPushMatrix();
+        glColor3f(0.7f, 0.7f, 1.0f);
+        // A window narrower than the prompt puts its start far off-screen, and none of it shows.
+        drawText(static_cast<std::uint32_t>(width / 2 - promptHalfWidth),
+                 static_cast<std::uint32_t>(height / 3), 20.0f, "press space to start game");
+
+        spinAngle += spinPerFrame;
+        glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
+        glScalef(titleScale, titleScale, titleScale);
+        int triangles = titleMesh.drawCached();
+    glPopMatrix();
+
+    glPushMatrix();
+        glTranslatef(0.0f, 0.0f, backdropDepth);
+        glScalef(backdropScale, backdropScale, backdropScale);
+        backdrop.draw();
+    glPopMatrix();
+
+    for (auto& rock : titleRocks) {
+        triangles += rock->draw();
+    }
+    return triangles;
+}
+
+void TitleMode::update(const int elapsed) {
+    backdrop.update(elapsed);
+    for (auto& rock : titleRocks) {
+        rock->update(elapsed);
+        recycle(rock->position);
+    }
+}
+
+void TitleMode::recycle(Vec3& position) {
+    // Only the +x and +y edges of the view are tested; a rock leaving across -x or -y drifts on
+    // behind the eye until this test catches it too.
+    const float d = eyeDistance - position.z;
+    if (d < position.x || d < position.y) {
+        position.x = Random::symmetric() * rockSpread;
+        position.z = rockStartDepth;
+        position.y = Random::symmetric() * rockSpread;
+    }
+}
+
+void TitleMode::onKey(const int key) {
+    if (key == keySpace) {
+        // The title's music plays on through the game.
+        switchMode(*gameScreen, 0, 3);
+    }
+}

@@ -1,0 +1,17 @@
+#include "game/KeyModifiers.h"
+
+#include <GL/freeglut.h>
+
+namespace {
+
+std::optional<int> overridden;
+
+}  // namespace
+
+namespace KeyModifiers {
+
+int current() { return overridden ? *overridden : glutGetModifiers(); }
+
+void override(const std::optional<int> modifiers) { overridden = modifiers; }
+
+}  // namespace KeyModifiers
