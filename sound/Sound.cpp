@@ -1,8 +1,179 @@
 #include "sound/Sound.h"
 
-void setUpSound() {}
-void startMusic() {}
-void playFireCue() {}
-void playShipExplosionCue() {}
-void playRockExplosionCue() {}
-void shutDownSound() {}
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "sound/SoundImports.h"
+
+namespace {
+
+constexpr int initialiseLibrary = 100;
+constexpr int openOutput = 106;
+constexpr int loadModule = 142;
+constexpr int loadSample = 144;
+constexpr int openVoices = 109;
+constexpr int createVoice = 118;
+constexpr int playModule = 133;
+constexpr int musicSetting = 137;
+constexpr int playOnVoice = 120;
+constexpr int setVoiceVolume = 126;
+constexpr int setVoicePanning = 127;
+constexpr int stopVoice = 123;
+constexpr int destroyVoice = 119;
+constexpr int stopModule = 134;
+constexpr int closeVoices = 110;
+constexpr int freeSample = 145;
+constexpr int freeModule = 143;
+constexpr int closeOutput = 107;
+
+constexpr std::uint32_t deviceSelector = 0xFFFF;
+constexpr std::uint16_t formatFlags = 0x0101;
+constexpr std::uint16_t sampleRate = 44100;
+constexpr std::size_t moduleVoiceCountOffset = 38;
+constexpr SoundWord effectVoiceCount = 4;
+constexpr SoundWord musicSettingValue = 8;
+
+constexpr SoundWord fireVolume = 48;
+constexpr SoundWord shipExplosionVolume = 64;
+constexpr SoundWord rockExplosionVolume = 32;
+constexpr SoundWord centrePanning = 128;
+
+constexpr char musicFile[] = "data/intro.xm";
+constexpr char fireFile[] = "data/fire.wav";
+constexpr char explodeFile[] = "data/explode.wav";
+constexpr char shipExplodeFile[] = "data/shipexplode.wav";
+
+// The sound handles, set by setUpSound and never changed afterwards, and the counter.
+const void* musicModule = nullptr;
+SoundWord fireSample = 0;
+SoundWord explodeSample = 0;
+SoundWord shipExplodeSample = 0;
+SoundWord fireVoice = 0;
+std::array<SoundWord, 3> explosionVoices = {};
+std::int32_t nextExplosionVoice = 0;
+
+const SoundTable* installedTable = nullptr;
+
+// One call into the library by ordinal; its result is never read. An ordinal the library
+// lacks is skipped, so sound can never stop the game.
+void call(int ordinal, SoundWord first = 0, SoundWord second = 0, SoundWord third = 0) {
+    const SoundTable& table = installedTable ? *installedTable : soundLibraryTable();
+    const auto entry = table.find(ordinal);
+    if (entry != table.end() && entry->second) {
+        entry->second(first, second, third);
+    }
+}
+
+template <typename T>
+SoundWord addressOf(T& variable) {
+    return reinterpret_cast<SoundWord>(&variable);
+}
+
+SoundWord addressOf(const char* text) {
+    return reinterpret_cast<SoundWord>(text);
+}
+
+// The 8-byte little-endian record that tells the library which output to open.
+std::array<unsigned char, 8> deviceRecord() {
+    std::array<unsigned char, 8> record{};
+    for (int byte = 0; byte < 4; ++byte) {
+        record[byte] = static_cast<unsigned char>(deviceSelector >> (8 * byte));
+    }
+    record[4] = formatFlags & 0xFF;
+    record[5] = formatFlags >> 8;
+    record[6] = sampleRate & 0xFF;
+    record[7] = sampleRate >> 8;
+    return record;
+}
+
+// The voices the module plays on, from its record; a library that stored no record gives 0.
+SoundWord moduleVoiceCount() {
+    if (!musicModule) {
+        return 0;
+    }
+    std::uint16_t count = 0;
+    std::memcpy(&count, static_cast<const unsigned char*>(musicModule) + moduleVoiceCountOffset,
+                sizeof count);
+    return count;
+}
+
+void playCue(SoundWord voice, SoundWord sample, SoundWord volume) {
+    call(playOnVoice, voice, sample);
+    call(setVoiceVolume, voice, volume);
+    call(setVoicePanning, voice, centrePanning);
+}
+
+}  // namespace
+
+void setUpSound() {
+    call(initialiseLibrary);
+    const std::array<unsigned char, 8> record = deviceRecord();
+    call(openOutput, addressOf(record));
+    call(loadModule, addressOf(musicFile), addressOf(musicModule), 0);
+    call(loadSample, addressOf(fireFile), addressOf(fireSample), 0);
+    call(loadSample, addressOf(explodeFile), addressOf(explodeSample), 0);
+    call(loadSample, addressOf(shipExplodeFile), addressOf(shipExplodeSample), 0);
+    call(openVoices, moduleVoiceCount() + effectVoiceCount);
+    call(createVoice, addressOf(fireVoice));
+    for (SoundWord& voice : explosionVoices) {
+        call(createVoice, addressOf(voice));
+    }
+}
+
+// The title screen calls this on every entry; the music is never stopped before that.
+void startMusic() {
+    call(playModule, reinterpret_cast<SoundWord>(musicModule));
+    call(musicSetting, musicSettingValue);
+}
+
+void playFireCue() {
+    playCue(fireVoice, fireSample, fireVolume);
+}
+
+// The ship shares the first explosion voice with the rocks.
+void playShipExplosionCue() {
+    playCue(explosionVoices[0], shipExplodeSample, shipExplosionVolume);
+}
+
+// The voice moves on before it is used, so the first rock after start takes the second.
+void playRockExplosionCue() {
+    nextExplosionVoice = (nextExplosionVoice + 1) % 3;
+    playCue(explosionVoices[std::size_t(nextExplosionVoice)], explodeSample, rockExplosionVolume);
+}
+
+void shutDownSound() {
+    const std::array<SoundWord, 4> voices = {fireVoice, explosionVoices[0], explosionVoices[1],
+                                             explosionVoices[2]};
+    for (const SoundWord voice : voices) {
+        call(stopVoice, voice);
+    }
+    for (const SoundWord voice : voices) {
+        call(destroyVoice, voice);
+    }
+    call(stopModule);
+    call(closeVoices);
+    call(freeSample, shipExplodeSample);
+    call(freeSample, explodeSample);
+    call(freeSample, fireSample);
+    call(freeModule, reinterpret_cast<SoundWord>(musicModule));
+    call(closeOutput);
+}
+
+void installSoundTable(const SoundTable& table) {
+    installedTable = &table;
+}
+
+void installLibrarySoundTable() {
+    installedTable = nullptr;
+}
+
+void resetSoundState() {
+    musicModule = nullptr;
+    fireSample = 0;
+    explodeSample = 0;
+    shipExplodeSample = 0;
+    fireVoice = 0;
+    explosionVoices = {};
+    nextExplosionVoice = 0;
+}

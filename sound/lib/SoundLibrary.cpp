@@ -1,1 +1,524 @@
 // The sound library on SDL2_mixer.
+#include "sound/lib/SoundLibrary.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr SoundWord succeeded = 0;
+constexpr SoundWord failed = 1;
+
+constexpr std::uint32_t defaultDeviceSelector = 0xFFFF;
+constexpr std::uint16_t sixteenBitFlag = 0x0001;
+constexpr std::uint16_t stereoFlag = 0x0100;
+constexpr int framesPerMixBuffer = 1024;  // about 23 ms at 44100 Hz: short enough for a cue
+
+constexpr int fullVoiceVolume = 64;
+constexpr int centrePanning = 128;
+constexpr int rightmostPanning = 255;
+constexpr int fullMusicLevel = 16;
+constexpr int mostVoices = 256;
+
+constexpr char xmIdText[] = "Extended Module: ";
+constexpr std::size_t xmIdLength = sizeof xmIdText - 1;
+constexpr std::size_t xmFixedHeaderSize = 60;  // id, name, mark, tracker name, version, size
+constexpr std::size_t xmHeaderBytesRead = 80;  // through the default speed and tempo
+constexpr std::uint32_t smallestXmHeaderSize = xmHeaderBytesRead - xmFixedHeaderSize;
+constexpr std::uint16_t xmVersion = 0x0104;
+constexpr int xmPatternHeaderSize = 9;
+constexpr int xmShortInstrumentSize = 29;  // size, name, type and sample count
+constexpr int mostXmChannels = 64;
+constexpr int mostXmRows = 256;
+constexpr int mostXmSamples = 16;
+constexpr int mostXmOrders = 256;
+constexpr int mostXmPatterns = 256;
+constexpr int mostXmInstruments = 128;
+
+struct MusicFree {
+    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+};
+struct ChunkFree {
+    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+};
+
+struct Module {
+    ModuleRecord record;
+    std::unique_ptr<Mix_Music, MusicFree> music;
+};
+
+// Everything the library holds. Handles are small numbers (index + 1), never addresses, so
+// a stale or failed handle finds nothing instead of freed memory.
+struct Library {
+    bool initialised = false;
+    bool audioStarted = false;  // SDL's audio subsystem is up
+    bool open = false;          // the mixer is open, on a real device or the dummy driver
+    std::string startFailure;
+    std::vector<std::unique_ptr<Module>> modules;
+    std::vector<std::unique_ptr<Mix_Chunk, ChunkFree>> samples;
+    std::vector<bool> channelTaken;  // one per opened voice channel
+
+    ~Library() { close(); }
+    void close();
+};
+
+// A module that cannot play: the record a failed load hands back, so that a caller that
+// reads the channel count finds 0 instead of nothing.
+const ModuleRecord silentModule{};
+
+Library& library() {
+    static Library theLibrary;
+    return theLibrary;
+}
+
+std::uint16_t readU16(const unsigned char* bytes) {
+    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+}
+
+std::uint32_t readU32(const unsigned char* bytes) {
+    return readU16(bytes) | static_cast<std::uint32_t>(readU16(bytes + 2)) << 16;
+}
+
+void storeWord(SoundWord address, SoundWord value) {
+    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+}
+
+// -- output ------------------------------------------------------------------------------
+
+struct DeviceParameters {
+    std::uint32_t selector = defaultDeviceSelector;
+    std::uint16_t formatFlags = sixteenBitFlag | stereoFlag;
+    std::uint16_t sampleRate = 44100;
+};
+
+DeviceParameters readDeviceRecord(const unsigned char* record) {
+    return {readU32(record), readU16(record + 4), readU16(record + 6)};
+}
+
+bool openMixer(const DeviceParameters& parameters, const char* deviceName) {
+    const Uint16 format = (parameters.formatFlags & sixteenBitFlag) ? AUDIO_S16SYS : AUDIO_U8;
+    const int channels = (parameters.formatFlags & stereoFlag) ? 2 : 1;
+    const int rate = parameters.sampleRate != 0 ? parameters.sampleRate : MIX_DEFAULT_FREQUENCY;
+    return Mix_OpenAudioDevice(rate, format, channels, framesPerMixBuffer, deviceName, 0) == 0;
+}
+
+// Without a device the game still runs: SDL's dummy driver consumes the mix in silence.
+void fallBackToSilence(Library& lib, const DeviceParameters& parameters,
+                       const std::string& reason) {
+    if (lib.audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    lib.open = lib.audioStarted && openMixer(parameters, nullptr);
+    std::printf("Sound is off: %s\n", reason.c_str());
+    std::fflush(stdout);
+}
+
+SoundWord initialise() {
+    Library& lib = library();
+    if (lib.initialised) {
+        return succeeded;
+    }
+    lib.initialised = true;
+    lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!lib.audioStarted) {
+        lib.startFailure = SDL_GetError();
+        return failed;
+    }
+    return succeeded;
+}
+
+SoundWord openOutput(SoundWord recordAddress) {
+    Library& lib = library();
+    if (!lib.initialised || lib.open) {
+        return lib.open ? succeeded : failed;
+    }
+    const auto* record = reinterpret_cast<const unsigned char*>(recordAddress);
+    const DeviceParameters parameters = record ? readDeviceRecord(record) : DeviceParameters{};
+    if (record && lib.audioStarted) {
+        const char* deviceName = parameters.selector == defaultDeviceSelector
+                                     ? nullptr
+                                     : SDL_GetAudioDeviceName(int(parameters.selector), 0);
+        if (openMixer(parameters, deviceName)) {
+            lib.open = true;
+            return succeeded;
+        }
+    }
+    const std::string reason = !record            ? "no device parameters were given"
+                               : lib.audioStarted ? std::string(SDL_GetError())
+                                                  : lib.startFailure;
+    fallBackToSilence(lib, parameters, reason.empty() ? "no audio device" : reason);
+    return failed;
+}
+
+void Library::close() {
+    if (open) {
+        Mix_HaltMusic();
+        Mix_HaltChannel(-1);
+        modules.clear();
+        samples.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+    }
+    if (audioStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    initialised = false;
+    audioStarted = false;
+    open = false;
+    startFailure.clear();
+    modules.clear();
+    samples.clear();
+    channelTaken.clear();
+}
+
+SoundWord closeOutput() {
+    library().close();
+    return succeeded;
+}
+
+// -- music -------------------------------------------------------------------------------
+
+// Walks the XM file's patterns, instruments and samples and checks that every part it
+// declares is there, so that a file that is no module, or a cut or damaged one, never
+// reaches the module decoder: it would play it half, or not at all.
+class XmReader {
+public:
+    explicit XmReader(std::string bytes) : bytes(std::move(bytes)) {}
+
+    bool readInto(ModuleRecord& record) {
+        if (bytes.size() < xmHeaderBytesRead || bytes.compare(0, xmIdLength, xmIdText) != 0 ||
+            u16(58) != xmVersion) {
+            return false;
+        }
+        const std::uint32_t headerSize = u32(60);
+        const int orders = u16(64);
+        const int channels = u16(68);
+        const int patterns = u16(70);
+        const int instruments = u16(72);
+        const bool sane = headerSize >= smallestXmHeaderSize && orders >= 1 &&
+                          orders <= mostXmOrders && channels >= 1 && channels <= mostXmChannels &&
+                          patterns <= mostXmPatterns && instruments <= mostXmInstruments;
+        if (!sane || !skipPatterns(xmFixedHeaderSize + headerSize, patterns) ||
+            !skipInstruments(instruments)) {
+            return false;
+        }
+        std::memcpy(record.idText, &bytes[0], sizeof record.idText);
+        std::memcpy(record.moduleName, &bytes[17], sizeof record.moduleName);
+        record.endOfText = bytes[37];
+        record.channelCount = static_cast<std::uint16_t>(channels);
+        record.patternCount = static_cast<std::uint16_t>(patterns);
+        record.instrumentCount = static_cast<std::uint16_t>(instruments);
+        return true;
+    }
+
+private:
+    bool has(std::uint64_t at, std::uint64_t count) const { return at + count <= bytes.size(); }
+    std::uint16_t u16(std::uint64_t at) const {
+        return readU16(reinterpret_cast<const unsigned char*>(&bytes[at]));
+    }
+    std::uint32_t u32(std::uint64_t at) const {
+        return readU32(reinterpret_cast<const unsigned char*>(&bytes[at]));
+    }
+
+    bool skipPatterns(std::uint64_t start, int patterns) {
+        at = start;
+        for (int pattern = 0; pattern < patterns; ++pattern) {
+            if (!has(at, xmPatternHeaderSize)) {
+                return false;
+            }
+            const std::uint32_t headerLength = u32(at);
+            const int rows = u16(at + 5);
+            const std::uint16_t dataSize = u16(at + 7);
+            if (headerLength < xmPatternHeaderSize || rows < 1 || rows > mostXmRows) {
+                return false;
+            }
+            at += std::uint64_t(headerLength) + dataSize;
+        }
+        return has(at, 0);
+    }
+
+    bool skipInstruments(int instruments) {
+        for (int instrument = 0; instrument < instruments; ++instrument) {
+            if (!has(at, xmShortInstrumentSize)) {
+                return false;
+            }
+            const std::uint32_t instrumentSize = u32(at);
+            const int samples = u16(at + 27);
+            if (instrumentSize < xmShortInstrumentSize || samples > mostXmSamples) {
+                return false;
+            }
+            if (samples == 0) {
+                at += instrumentSize;
+                continue;
+            }
+            if (!has(at, xmShortInstrumentSize + 4)) {
+                return false;
+            }
+            const std::uint32_t sampleHeaderSize = u32(at + xmShortInstrumentSize);
+            at += instrumentSize;
+            if (sampleHeaderSize < 4 || !has(at, std::uint64_t(samples) * sampleHeaderSize)) {
+                return false;
+            }
+            std::uint64_t sampleBytes = 0;
+            for (int sample = 0; sample < samples; ++sample) {
+                sampleBytes += u32(at + std::uint64_t(sample) * sampleHeaderSize);
+            }
+            at += std::uint64_t(samples) * sampleHeaderSize + sampleBytes;
+            if (!has(at, 0)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::string bytes;
+    std::uint64_t at = 0;
+};
+
+bool readModuleHeader(const char* fileName, ModuleRecord& record) {
+    std::ifstream file(fileName, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return XmReader(std::move(bytes)).readInto(record);
+}
+
+Module* findModule(SoundWord recordAddress) {
+    auto& modules = library().modules;
+    const auto found = std::find_if(modules.begin(), modules.end(), [&](const auto& module) {
+        return reinterpret_cast<SoundWord>(&module->record) == recordAddress;
+    });
+    return found != modules.end() ? found->get() : nullptr;
+}
+
+SoundWord loadModule(SoundWord fileAddress, SoundWord recordOut, SoundWord) {
+    if (recordOut == 0) {
+        return failed;
+    }
+    storeWord(recordOut, reinterpret_cast<SoundWord>(&silentModule));
+    Library& lib = library();
+    const auto* fileName = reinterpret_cast<const char*>(fileAddress);
+    auto module = std::make_unique<Module>();
+    if (!lib.open || !fileName || !readModuleHeader(fileName, module->record)) {
+        return failed;
+    }
+    module->music.reset(Mix_LoadMUS(fileName));
+    if (!module->music) {
+        return failed;
+    }
+    storeWord(recordOut, reinterpret_cast<SoundWord>(&module->record));
+    lib.modules.push_back(std::move(module));
+    return succeeded;
+}
+
+SoundWord playModule(SoundWord recordAddress) {
+    const Module* module = findModule(recordAddress);
+    if (!module) {
+        return failed;
+    }
+    return Mix_PlayMusic(module->music.get(), -1) == 0 ? succeeded : failed;
+}
+
+// The music under the effects: its volume in sixteenths of full.
+SoundWord setMusicLevel(SoundWord level) {
+    if (!library().open) {
+        return failed;
+    }
+    const int clamped = static_cast<int>(std::min<SoundWord>(level, fullMusicLevel));
+    Mix_VolumeMusic(clamped * MIX_MAX_VOLUME / fullMusicLevel);
+    return succeeded;
+}
+
+SoundWord stopModule() {
+    if (!library().open) {
+        return failed;
+    }
+    Mix_HaltMusic();
+    return succeeded;
+}
+
+SoundWord freeModule(SoundWord recordAddress) {
+    auto& modules = library().modules;
+    const Module* module = findModule(recordAddress);
+    if (!module) {
+        return failed;
+    }
+    std::erase_if(modules, [&](const auto& held) { return held.get() == module; });
+    return succeeded;
+}
+
+// -- samples -----------------------------------------------------------------------------
+
+Mix_Chunk* findSample(SoundWord handle) {
+    const auto& samples = library().samples;
+    return handle >= 1 && handle <= samples.size() ? samples[handle - 1].get() : nullptr;
+}
+
+SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
+    if (handleOut == 0) {
+        return failed;
+    }
+    storeWord(handleOut, 0);
+    Library& lib = library();
+    const auto* fileName = reinterpret_cast<const char*>(fileAddress);
+    if (!lib.open || !fileName) {
+        return failed;
+    }
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk(Mix_LoadWAV(fileName));
+    if (!chunk || chunk->alen == 0) {
+        return failed;
+    }
+    lib.samples.push_back(std::move(chunk));
+    storeWord(handleOut, lib.samples.size());
+    return succeeded;
+}
+
+SoundWord freeSample(SoundWord handle) {
+    if (!findSample(handle)) {
+        return failed;
+    }
+    library().samples[handle - 1].reset();
+    return succeeded;
+}
+
+// -- voices ------------------------------------------------------------------------------
+
+// The mixer channel of a voice handle, or -1.
+int findChannel(SoundWord voice) {
+    const auto& taken = library().channelTaken;
+    return voice >= 1 && voice <= taken.size() && taken[voice - 1] ? int(voice - 1) : -1;
+}
+
+// The module plays on the mixer's own music stream, so the channels it counts stay free;
+// each voice takes the lowest free channel.
+SoundWord openVoices(SoundWord count) {
+    Library& lib = library();
+    if (!lib.open) {
+        return failed;
+    }
+    const int channels = static_cast<int>(std::min<SoundWord>(count, mostVoices));
+    Mix_AllocateChannels(channels);
+    lib.channelTaken.assign(std::size_t(channels), false);
+    return succeeded;
+}
+
+SoundWord closeVoices() {
+    Library& lib = library();
+    if (!lib.open) {
+        return failed;
+    }
+    Mix_AllocateChannels(0);
+    lib.channelTaken.clear();
+    return succeeded;
+}
+
+SoundWord createVoice(SoundWord handleOut) {
+    if (handleOut == 0) {
+        return failed;
+    }
+    auto& taken = library().channelTaken;
+    const auto freeChannel = std::find(taken.begin(), taken.end(), false);
+    if (freeChannel == taken.end()) {
+        storeWord(handleOut, 0);
+        return failed;
+    }
+    *freeChannel = true;
+    storeWord(handleOut, SoundWord(freeChannel - taken.begin()) + 1);
+    return succeeded;
+}
+
+SoundWord stopVoice(SoundWord voice) {
+    const int channel = findChannel(voice);
+    if (channel < 0) {
+        return failed;
+    }
+    Mix_HaltChannel(channel);
+    return succeeded;
+}
+
+SoundWord destroyVoice(SoundWord voice) {
+    const int channel = findChannel(voice);
+    if (channel < 0) {
+        return failed;
+    }
+    Mix_HaltChannel(channel);
+    Mix_Volume(channel, MIX_MAX_VOLUME);
+    Mix_SetPanning(channel, rightmostPanning, rightmostPanning);
+    library().channelTaken[std::size_t(channel)] = false;
+    return succeeded;
+}
+
+// A voice told to play while it still sounds cuts the old sound off and starts the new one.
+SoundWord playOnVoice(SoundWord voice, SoundWord sample) {
+    const int channel = findChannel(voice);
+    Mix_Chunk* chunk = findSample(sample);
+    if (channel < 0 || !chunk) {
+        return failed;
+    }
+    return Mix_PlayChannel(channel, chunk, 0) == channel ? succeeded : failed;
+}
+
+SoundWord setVoiceVolume(SoundWord voice, SoundWord volume) {
+    const int channel = findChannel(voice);
+    if (channel < 0) {
+        return failed;
+    }
+    const int clamped = static_cast<int>(std::min<SoundWord>(volume, fullVoiceVolume));
+    Mix_Volume(channel, clamped * MIX_MAX_VOLUME / fullVoiceVolume);
+    return succeeded;
+}
+
+// Panning keeps the nearer side at full and fades the other: 128 leaves both sides whole.
+SoundWord setVoicePanning(SoundWord voice, SoundWord panning) {
+    const int channel = findChannel(voice);
+    if (channel < 0) {
+        return failed;
+    }
+    const int pan = static_cast<int>(std::min<SoundWord>(panning, rightmostPanning));
+    const int full = rightmostPanning;
+    const int left = pan <= centrePanning ? full : (full - pan) * full / (full - centrePanning);
+    const int right = pan >= centrePanning ? full : pan * full / centrePanning;
+    return Mix_SetPanning(channel, Uint8(left), Uint8(right)) != 0 ? succeeded : failed;
+}
+
+}  // namespace
+
+const SoundTable& soundLibraryTable() {
+    static const SoundTable table = {
+        {100, +[](SoundWord, SoundWord, SoundWord) { return initialise(); }},
+        {106, +[](SoundWord record, SoundWord, SoundWord) { return openOutput(record); }},
+        {142, +[](SoundWord file, SoundWord out,
+                  SoundWord flags) { return loadModule(file, out, flags); }},
+        {144, +[](SoundWord file, SoundWord out,
+                  SoundWord flags) { return loadSample(file, out, flags); }},
+        {109, +[](SoundWord count, SoundWord, SoundWord) { return openVoices(count); }},
+        {118, +[](SoundWord out, SoundWord, SoundWord) { return createVoice(out); }},
+        {133, +[](SoundWord record, SoundWord, SoundWord) { return playModule(record); }},
+        {137, +[](SoundWord level, SoundWord, SoundWord) { return setMusicLevel(level); }},
+        {120,
+         +[](SoundWord voice, SoundWord sample, SoundWord) { return playOnVoice(voice, sample); }},
+        {126, +[](SoundWord voice, SoundWord volume,
+                  SoundWord) { return setVoiceVolume(voice, volume); }},
+        {127, +[](SoundWord voice, SoundWord panning,
+                  SoundWord) { return setVoicePanning(voice, panning); }},
+        {123, +[](SoundWord voice, SoundWord, SoundWord) { return stopVoice(voice); }},
+        {119, +[](SoundWord voice, SoundWord, SoundWord) { return destroyVoice(voice); }},
+        {134, +[](SoundWord, SoundWord, SoundWord) { return stopModule(); }},
+        {110, +[](SoundWord, SoundWord, SoundWord) { return closeVoices(); }},
+        {145, +[](SoundWord sample, SoundWord, SoundWord) { return freeSample(sample); }},
+        {143, +[](SoundWord record, SoundWord, SoundWord) { return freeModule(record); }},
+        {107, +[](SoundWord, SoundWord, SoundWord) { return closeOutput(); }},
+    };
+    return table;
+}

@@ -1,0 +1,99 @@
+// What sound costs the game thread: set-up (open, module, samples) and a cue.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "sound/Sound.h"
+#include "sound/SoundImports.h"
+
+namespace {
+
+constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
+
+SoundWord lib(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+    return soundLibraryTable().at(ordinal)(a, b, c);
+}
+
+void openOutput() {
+    lib(100);
+    lib(106, reinterpret_cast<SoundWord>(deviceRecord));
+}
+
+// The game's whole set-up: open the output, load the tune and the three effects, voices.
+void SetUpSound(benchmark::State& state) {
+    for (auto _ : state) {
+        setUpSound();
+        state.PauseTiming();
+        shutDownSound();
+        resetSoundState();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(SetUpSound)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void OpenOutput(benchmark::State& state) {
+    for (auto _ : state) {
+        openOutput();
+        state.PauseTiming();
+        lib(107);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenOutput)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+void LoadModule(benchmark::State& state) {
+    openOutput();
+    for (auto _ : state) {
+        const void* module = nullptr;
+        lib(142, reinterpret_cast<SoundWord>("data/intro.xm"),
+            reinterpret_cast<SoundWord>(&module));
+        state.PauseTiming();
+        lib(143, reinterpret_cast<SoundWord>(module));
+        state.ResumeTiming();
+    }
+    lib(107);
+}
+BENCHMARK(LoadModule)->Unit(benchmark::kMillisecond);
+
+void LoadThreeSamples(benchmark::State& state) {
+    openOutput();
+    for (auto _ : state) {
+        SoundWord samples[3] = {};
+        const char* files[3] = {"data/fire.wav", "data/explode.wav", "data/shipexplode.wav"};
+        for (int i = 0; i < 3; ++i) {
+            lib(144, reinterpret_cast<SoundWord>(files[i]),
+                reinterpret_cast<SoundWord>(&samples[i]));
+        }
+        state.PauseTiming();
+        for (const SoundWord sample : samples) {
+            lib(145, sample);
+        }
+        state.ResumeTiming();
+    }
+    lib(107);
+}
+BENCHMARK(LoadThreeSamples)->Unit(benchmark::kMillisecond);
+
+// A cue with the music playing: what a shot costs the frame.
+void FireCue(benchmark::State& state) {
+    setUpSound();
+    startMusic();
+    for (auto _ : state) {
+        playFireCue();
+    }
+    shutDownSound();
+    resetSoundState();
+}
+BENCHMARK(FireCue)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);  // a bench measures our work, not a sound card's
+    std::filesystem::current_path(RUBBLERUN_SOURCE_DIR);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

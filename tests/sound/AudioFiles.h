@@ -1,0 +1,100 @@
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+// Small helpers for the sound tests: reading files, mixes and WAVs, and measuring levels.
+namespace audio {
+
+inline std::string readFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+inline void writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream file(path, std::ios::binary);
+    file.write(contents.data(), std::streamsize(contents.size()));
+}
+
+// A path in the test temporary folder that no other test process uses.
+inline std::string uniquePath(const std::string& name) {
+    return testing::TempDir() + "rubblerun_sound_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline std::uint32_t u32At(const std::string& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) {
+        value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
+    }
+    return value;
+}
+
+inline std::uint16_t u16At(const std::string& bytes, std::size_t at) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
+                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
+}
+
+// 16-bit little-endian samples from a byte offset to the end.
+inline std::vector<std::int16_t> samples(const std::string& bytes, std::size_t from = 0) {
+    std::vector<std::int16_t> out;
+    for (std::size_t at = from; at + 1 < bytes.size(); at += 2) {
+        out.push_back(static_cast<std::int16_t>(u16At(bytes, at)));
+    }
+    return out;
+}
+
+struct Level {
+    int peak = 0;      // largest magnitude, of 32768
+    double rms = 0.0;  // of full scale
+};
+
+inline Level measure(const std::vector<std::int16_t>& values) {
+    Level level;
+    double sum = 0.0;
+    for (const std::int16_t value : values) {
+        level.peak = std::max(level.peak, std::abs(int(value)));
+        sum += double(value) * value;
+    }
+    level.rms = values.empty() ? 0.0 : std::sqrt(sum / double(values.size())) / 32768.0;
+    return level;
+}
+
+struct Wav {
+    int format = 0;
+    int channels = 0;
+    int rate = 0;
+    int bits = 0;
+    std::vector<std::int16_t> frames;
+};
+
+// The format and data chunks of a WAV file; an empty Wav if they cannot be found.
+inline Wav readWav(const std::string& bytes) {
+    Wav wav;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        return wav;
+    }
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::string id = bytes.substr(at, 4);
+        const std::uint32_t size = u32At(bytes, at + 4);
+        if (id == "fmt " && size >= 16) {
+            wav.format = u16At(bytes, at + 8);
+            wav.channels = u16At(bytes, at + 10);
+            wav.rate = int(u32At(bytes, at + 12));
+            wav.bits = u16At(bytes, at + 22);
+        } else if (id == "data") {
+            wav.frames = samples(bytes.substr(at + 8, size));
+        }
+        at += 8 + size + (size & 1);
+    }
+    return wav;
+}
+
+}  // namespace audio

@@ -1,0 +1,339 @@
+// The game's sound code against a recording library: every call, argument and order.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "sound/Sound.h"
+#include "sound/SoundImports.h"
+
+namespace {
+
+// One call as the library saw it. Where the game passes an address for the library to fill
+// (module, sample or voice), `a` or `b` holds what the fake library stored there; where it
+// passes a file name or the device record, `text` holds its contents.
+struct Call {
+    int ordinal = 0;
+    std::string text;
+    SoundWord a = 0;
+    SoundWord b = 0;
+    SoundWord c = 0;
+    bool operator==(const Call&) const = default;
+};
+
+void PrintTo(const Call& call, std::ostream* out) {
+    *out << "{" << call.ordinal << " '" << call.text << "' " << call.a << " " << call.b << " "
+         << call.c << "}";
+}
+
+Call called(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+    return {ordinal, "", a, b, c};
+}
+
+Call calledWith(int ordinal, const std::string& text, SoundWord a = 0, SoundWord b = 0) {
+    return {ordinal, text, a, b, 0};
+}
+
+// The fake library: it hands out recognisable handles and a module record whose count at
+// byte 38 the test chooses, and forwards to the real library when asked.
+struct FakeLibrary {
+    std::vector<Call> calls;
+    std::array<unsigned char, 64> moduleRecord{};
+    bool storesModuleRecord = true;
+    bool forwardsToRealLibrary = false;
+    SoundWord nextSample = 0x5A01;
+    SoundWord nextVoice = 0x7001;
+
+    void setModuleVoiceCount(std::uint16_t count) {
+        moduleRecord[38] = count & 0xFF;
+        moduleRecord[39] = count >> 8;
+    }
+};
+
+FakeLibrary* fake = nullptr;
+
+constexpr SoundWord fireSample = 0x5A01;
+constexpr SoundWord explodeSample = 0x5A02;
+constexpr SoundWord shipExplodeSample = 0x5A03;
+constexpr SoundWord fireVoice = 0x7001;
+constexpr std::array<SoundWord, 3> explosionVoices = {0x7002, 0x7003, 0x7004};
+
+SoundWord fakeRecordAddress() {
+    return reinterpret_cast<SoundWord>(fake->moduleRecord.data());
+}
+
+void store(SoundWord address, SoundWord value) {
+    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+}
+
+SoundWord load(SoundWord address) {
+    SoundWord value = 0;
+    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
+    return value;
+}
+
+std::string hexBytes(SoundWord address, int count) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(address);
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        out += (i ? " " : "") + std::string(pair);
+    }
+    return out;
+}
+
+template <int Ordinal>
+SoundWord record(SoundWord a, SoundWord b, SoundWord c) {
+    if (fake->forwardsToRealLibrary) {
+        const SoundWord result = soundLibraryTable().at(Ordinal)(a, b, c);
+        Call call = called(Ordinal, a, b, c);
+        if (Ordinal == 142) {
+            call = calledWith(Ordinal, reinterpret_cast<const char*>(a), 0, load(b));
+        }
+        fake->calls.push_back(call);
+        return result;
+    }
+    switch (Ordinal) {
+        case 106:
+            fake->calls.push_back(calledWith(Ordinal, hexBytes(a, 8)));
+            break;
+        case 142:
+            if (fake->storesModuleRecord) {
+                store(b, fakeRecordAddress());
+            }
+            fake->calls.push_back({Ordinal, reinterpret_cast<const char*>(a), 0,
+                                   fake->storesModuleRecord ? fakeRecordAddress() : 0, c});
+            break;
+        case 144:
+            store(b, fake->nextSample);
+            fake->calls.push_back(
+                {Ordinal, reinterpret_cast<const char*>(a), 0, fake->nextSample++, c});
+            break;
+        case 118:
+            store(a, fake->nextVoice);
+            fake->calls.push_back(called(Ordinal, fake->nextVoice++));
+            break;
+        default:
+            fake->calls.push_back(called(Ordinal, a, b, c));
+    }
+    return 0;
+}
+
+const SoundTable recordingTable = {
+    {100, record<100>}, {106, record<106>}, {142, record<142>}, {144, record<144>},
+    {109, record<109>}, {118, record<118>}, {133, record<133>}, {137, record<137>},
+    {120, record<120>}, {126, record<126>}, {127, record<127>}, {123, record<123>},
+    {119, record<119>}, {134, record<134>}, {110, record<110>}, {145, record<145>},
+    {143, record<143>}, {107, record<107>},
+};
+
+std::vector<Call> cue(SoundWord voice, SoundWord sample, SoundWord volume) {
+    return {called(120, voice, sample), called(126, voice, volume), called(127, voice, 128)};
+}
+
+std::vector<Call> rockCues(std::initializer_list<int> voiceIndices) {
+    std::vector<Call> calls;
+    for (const int index : voiceIndices) {
+        const auto one = cue(explosionVoices[std::size_t(index)], explodeSample, 32);
+        calls.insert(calls.end(), one.begin(), one.end());
+    }
+    return calls;
+}
+
+class SoundCalls : public testing::Test {
+protected:
+    void SetUp() override {
+        fake = &library;
+        library.setModuleVoiceCount(6);
+        resetSoundState();
+        installSoundTable(recordingTable);
+    }
+    void TearDown() override {
+        installLibrarySoundTable();
+        resetSoundState();
+        fake = nullptr;
+    }
+    // Set-up as the game does it, then only what the test does afterwards is recorded.
+    void setUpAndForget() {
+        setUpSound();
+        library.calls.clear();
+    }
+
+    FakeLibrary library;
+};
+
+TEST_F(SoundCalls, SetUpOpensLoadsAndCreatesVoicesInOrder) {
+    setUpSound();
+    const std::vector<Call> expected = {
+        called(100),
+        calledWith(106, "ff ff 00 00 01 01 44 ac"),
+        {142, "data/intro.xm", 0, fakeRecordAddress(), 0},
+        {144, "data/fire.wav", 0, fireSample, 0},
+        {144, "data/explode.wav", 0, explodeSample, 0},
+        {144, "data/shipexplode.wav", 0, shipExplodeSample, 0},
+        called(109, 6 + 4),
+        called(118, fireVoice),
+        called(118, explosionVoices[0]),
+        called(118, explosionVoices[1]),
+        called(118, explosionVoices[2]),
+    };
+    EXPECT_EQ(library.calls, expected);
+}
+
+struct VoiceCountCase {
+    const char* name;
+    bool storesRecord;
+    std::uint16_t moduleVoices;
+    SoundWord opened;
+};
+
+void PrintTo(const VoiceCountCase& voiceCase, std::ostream* out) {
+    *out << voiceCase.name;
+}
+
+class SoundVoiceCount : public SoundCalls, public testing::WithParamInterface<VoiceCountCase> {};
+
+TEST_P(SoundVoiceCount, OpensTheModulesVoicesPlusFour) {
+    library.storesModuleRecord = GetParam().storesRecord;
+    library.setModuleVoiceCount(GetParam().moduleVoices);
+    setUpSound();
+    ASSERT_GT(library.calls.size(), 6u);
+    EXPECT_EQ(library.calls[6], called(109, GetParam().opened));
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, SoundVoiceCount,
+                         testing::Values(VoiceCountCase{"FourChannels", true, 4, 8},
+                                         VoiceCountCase{"ThirtyTwoChannels", true, 32, 36},
+                                         VoiceCountCase{"HighByteOnly", true, 0x0100, 0x0104},
+                                         VoiceCountCase{"FullSixteenBits", true, 0xFFFF, 0x10003},
+                                         VoiceCountCase{"EmptyModule", true, 0, 4},
+                                         VoiceCountCase{"NoRecordStored", false, 9, 4}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundCalls, StartMusicPlaysTheModuleThenTheSettingEachTime) {
+    setUpAndForget();
+    startMusic();
+    startMusic();
+    const std::vector<Call> expected = {called(133, fakeRecordAddress()), called(137, 8),
+                                        called(133, fakeRecordAddress()), called(137, 8)};
+    EXPECT_EQ(library.calls, expected);
+}
+
+struct CueCase {
+    const char* name;
+    void (*play)();
+    SoundWord voice;
+    SoundWord sample;
+    SoundWord volume;
+};
+
+void PrintTo(const CueCase& cueCase, std::ostream* out) {
+    *out << cueCase.name;
+}
+
+class SoundCue : public SoundCalls, public testing::WithParamInterface<CueCase> {};
+
+TEST_P(SoundCue, PlaysThenSetsVolumeThenCentresTheVoice) {
+    setUpAndForget();
+    GetParam().play();
+    GetParam().play();
+    std::vector<Call> expected = cue(GetParam().voice, GetParam().sample, GetParam().volume);
+    expected.insert(expected.end(), expected.begin(), expected.end());
+    EXPECT_EQ(library.calls, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cues, SoundCue,
+                         testing::Values(CueCase{"Fire", playFireCue, fireVoice, fireSample, 48},
+                                         CueCase{"ShipExplosion", playShipExplosionCue,
+                                                 explosionVoices[0], shipExplodeSample, 64}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SoundCalls, FourRockExplosionsUseSecondThirdFirstSecondVoice) {
+    setUpAndForget();
+    for (int i = 0; i < 4; ++i) {
+        playRockExplosionCue();
+    }
+    EXPECT_EQ(library.calls, rockCues({1, 2, 0, 1}));
+}
+
+// Fire, ship and music never move the rock counter, and a new title screen does not reset it.
+TEST_F(SoundCalls, RockVoiceCounterRunsOnAcrossOtherCuesAndMusic) {
+    setUpAndForget();
+    playRockExplosionCue();
+    playFireCue();
+    playShipExplosionCue();
+    startMusic();
+    playRockExplosionCue();
+    playRockExplosionCue();
+    std::vector<Call> expected = rockCues({1});
+    for (const auto& part :
+         {cue(fireVoice, fireSample, 48), cue(explosionVoices[0], shipExplodeSample, 64),
+          std::vector<Call>{called(133, fakeRecordAddress()), called(137, 8)}, rockCues({2, 0})}) {
+        expected.insert(expected.end(), part.begin(), part.end());
+    }
+    EXPECT_EQ(library.calls, expected);
+}
+
+TEST_F(SoundCalls, ShutDownStopsAndFreesEverythingInOrder) {
+    setUpAndForget();
+    shutDownSound();
+    std::vector<Call> expected;
+    for (const int ordinal : {123, 119}) {
+        expected.push_back(called(ordinal, fireVoice));
+        for (const SoundWord voice : explosionVoices) {
+            expected.push_back(called(ordinal, voice));
+        }
+    }
+    for (const Call& call :
+         {called(134), called(110), called(145, shipExplodeSample), called(145, explodeSample),
+          called(145, fireSample), called(143, fakeRecordAddress()), called(107)}) {
+        expected.push_back(call);
+    }
+    EXPECT_EQ(library.calls, expected);
+}
+
+TEST_F(SoundCalls, MissingEntriesAreSkipped) {
+    const SoundTable onlyVoices = {{109, record<109>}, {118, record<118>}};
+    installSoundTable(onlyVoices);
+    setUpSound();
+    playRockExplosionCue();
+    shutDownSound();
+    EXPECT_EQ(
+        library.calls,
+        (std::vector<Call>{called(109, 4), called(118, fireVoice), called(118, explosionVoices[0]),
+                           called(118, explosionVoices[1]), called(118, explosionVoices[2])}));
+}
+
+std::uint16_t channelsInXmFile(const char* path) {
+    std::ifstream file(path, std::ios::binary);
+    unsigned char header[70] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    return static_cast<std::uint16_t>(header[68] | header[69] << 8);
+}
+
+// Through our real library: the game reads the count the library stored for data/intro.xm.
+TEST_F(SoundCalls, RealLibraryGivesTheTunesChannelsPlusFourVoices) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    library.forwardsToRealLibrary = true;
+    setUpSound();
+    ASSERT_GT(library.calls.size(), 6u);
+    ASSERT_EQ(library.calls[2].ordinal, 142);
+    ASSERT_NE(library.calls[2].b, 0u);
+    std::uint16_t recordCount = 0;
+    std::memcpy(&recordCount, reinterpret_cast<const unsigned char*>(library.calls[2].b) + 38, 2);
+    const std::uint16_t fileCount = channelsInXmFile("data/intro.xm");
+    shutDownSound();
+    EXPECT_GE(fileCount, 4);
+    EXPECT_EQ(recordCount, fileCount);
+    EXPECT_EQ(library.calls[6], called(109, SoundWord(fileCount) + 4));
+}
+
+}  // namespace

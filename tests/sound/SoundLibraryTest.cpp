@@ -1,0 +1,320 @@
+// Our sound library through its ordinal table: module records, bad files, no device, voices.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include <unistd.h>
+
+#include "sound/Sound.h"
+#include "sound/SoundImports.h"
+#include "sound/lib/SoundLibrary.h"
+#include "tests/sound/AudioFiles.h"
+
+namespace {
+
+constexpr SoundWord ok = 0;
+constexpr SoundWord failed = 1;
+constexpr std::array<unsigned char, 8> deviceRecord = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
+
+SoundWord lib(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+    return soundLibraryTable().at(ordinal)(a, b, c);
+}
+
+template <typename T>
+SoundWord address(T& variable) {
+    return reinterpret_cast<SoundWord>(&variable);
+}
+
+SoundWord text(const std::string& value) {
+    return reinterpret_cast<SoundWord>(value.c_str());
+}
+
+std::uint16_t countAt38(const void* record) {
+    std::uint16_t count = 0;
+    std::memcpy(&count, static_cast<const unsigned char*>(record) + 38, sizeof count);
+    return count;
+}
+
+class SoundLibrary : public testing::Test {
+protected:
+    void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
+    void TearDown() override { lib(107); }
+
+    SoundWord openOutput() {
+        lib(100);
+        return lib(106, reinterpret_cast<SoundWord>(deviceRecord.data()));
+    }
+    // Loads a module; returns the record the library stored, checking that it stored one.
+    const void* loadModule(const std::string& path, SoundWord* result = nullptr) {
+        const void* record = nullptr;
+        const SoundWord status = lib(142, text(path), address(record), 0);
+        if (result) {
+            *result = status;
+        }
+        EXPECT_NE(record, nullptr) << "no module record for " << path;
+        return record;
+    }
+    SoundWord loadSample(const std::string& path) {
+        SoundWord handle = 0xDEAD;
+        lib(144, text(path), address(handle), 0);
+        return handle;
+    }
+    SoundWord createVoice() {
+        SoundWord voice = 0xDEAD;
+        lib(118, address(voice));
+        return voice;
+    }
+    // A known good sample, played on a fresh voice: the rest of the sound still works.
+    void expectGoodSampleStillPlays() {
+        lib(109, 4);
+        const SoundWord voice = createVoice();
+        const SoundWord sample = loadSample("data/fire.wav");
+        ASSERT_NE(sample, 0u);
+        EXPECT_EQ(lib(120, voice, sample), ok);
+    }
+};
+
+TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
+    ASSERT_EQ(openOutput(), ok);
+    SoundWord status = failed;
+    const void* record = loadModule("data/intro.xm", &status);
+    const std::string file = audio::readFile("data/intro.xm");
+    ASSERT_GE(file.size(), 80u);
+    EXPECT_EQ(status, ok);
+    EXPECT_EQ(countAt38(record), audio::u16At(file, 68));
+    EXPECT_EQ(std::memcmp(record, file.data(), 38), 0) << "the record starts as the XM header";
+    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), ok);
+    EXPECT_EQ(lib(143, reinterpret_cast<SoundWord>(record)), ok);
+    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), failed) << "freed module played";
+}
+
+struct BadFileCase {
+    const char* name;
+    std::string (*contents)();  // null: the file does not exist
+};
+
+void PrintTo(const BadFileCase& badFile, std::ostream* out) {
+    *out << badFile.name;
+}
+
+std::string nothing() {
+    return "";
+}
+std::string prose() {
+    return std::string(400, 'x') + "\nnot sound at all\n";
+}
+std::string tuneWith(std::size_t at, const std::string& bytes) {
+    std::string tune = audio::readFile("data/intro.xm");
+    return tune.replace(at, bytes.size(), bytes);
+}
+std::string lowerCaseId() {
+    return tuneWith(0, "Extended module: ");
+}
+std::string twoHundredChannels() {
+    return tuneWith(68, std::string("\xC8\x00", 2));
+}
+std::string noOrders() {
+    return tuneWith(64, std::string("\x00\x00", 2));
+}
+std::string headerOnly() {
+    return audio::readFile("data/intro.xm").substr(0, 200);
+}
+std::string cutInHalf() {
+    const std::string tune = audio::readFile("data/intro.xm");
+    return tune.substr(0, tune.size() / 2);
+}
+std::string riffWithoutData() {
+    return std::string("RIFF\x04\x00\x00\x00WAVE", 12);
+}
+std::string wavHeaderOnly() {
+    return audio::readFile("data/fire.wav").substr(0, 44);
+}
+
+class SoundLibraryBadModule : public SoundLibrary,
+                              public testing::WithParamInterface<BadFileCase> {};
+
+// The record still exists, with no channels, and does nothing when played or freed.
+TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
+    const std::string path = audio::uniquePath(std::string(GetParam().name) + ".xm");
+    if (GetParam().contents) {
+        audio::writeFile(path, GetParam().contents());
+    }
+    ASSERT_EQ(openOutput(), ok);
+    SoundWord status = ok;
+    const void* record = loadModule(path, &status);
+    std::filesystem::remove(path);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(status, failed);
+    EXPECT_EQ(countAt38(record), 0);
+    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), failed);
+    EXPECT_EQ(lib(137, 8), ok);
+    EXPECT_EQ(lib(143, reinterpret_cast<SoundWord>(record)), failed);
+    expectGoodSampleStillPlays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadModule,
+                         testing::Values(BadFileCase{"Missing", nullptr},
+                                         BadFileCase{"Empty", nothing}, BadFileCase{"Prose", prose},
+                                         BadFileCase{"LowerCaseId", lowerCaseId},
+                                         BadFileCase{"TwoHundredChannels", twoHundredChannels},
+                                         BadFileCase{"NoOrders", noOrders},
+                                         BadFileCase{"HeaderOnly", headerOnly},
+                                         BadFileCase{"CutInHalf", cutInHalf}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SoundLibraryBadSample : public SoundLibrary,
+                              public testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
+    const std::string path = audio::uniquePath(std::string(GetParam().name) + ".wav");
+    if (GetParam().contents) {
+        audio::writeFile(path, GetParam().contents());
+    }
+    ASSERT_EQ(openOutput(), ok);
+    const SoundWord handle = loadSample(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(handle, 0u);
+    lib(109, 4);
+    const SoundWord voice = createVoice();
+    EXPECT_EQ(lib(120, voice, handle), failed);
+    EXPECT_EQ(lib(126, voice, 48), ok);
+    EXPECT_EQ(lib(145, handle), failed);
+    const SoundWord good = loadSample("data/explode.wav");
+    ASSERT_NE(good, 0u);
+    EXPECT_EQ(lib(120, voice, good), ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadSample,
+                         testing::Values(BadFileCase{"Missing", nullptr},
+                                         BadFileCase{"Empty", nothing}, BadFileCase{"Prose", prose},
+                                         BadFileCase{"RiffWithoutData", riffWithoutData},
+                                         BadFileCase{"WavHeaderOnly", wavHeaderOnly}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NoDeviceCase {
+    const char* name;
+    const char* driver;    // SDL_AUDIODRIVER, or null to leave it unset
+    const char* diskFile;  // SDL_DISKAUDIOFILE, or null
+};
+
+void PrintTo(const NoDeviceCase& noDevice, std::ostream* out) {
+    *out << noDevice.name;
+}
+
+class SoundLibraryNoDevice : public SoundLibrary,
+                             public testing::WithParamInterface<NoDeviceCase> {};
+
+// One line says why, and then everything works as before, in silence.
+TEST_P(SoundLibraryNoDevice, SaysSoOnceAndCarriesOnSilently) {
+    setenv("SDL_AUDIODRIVER", GetParam().driver, 1);
+    if (GetParam().diskFile) {
+        setenv("SDL_DISKAUDIOFILE", GetParam().diskFile, 1);
+    }
+    testing::internal::CaptureStdout();
+    const SoundWord opened = openOutput();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(opened, failed);
+    EXPECT_EQ(said.rfind("Sound is off: ", 0), 0u) << said;
+    EXPECT_GT(said.size(), std::string("Sound is off: \n").size()) << "no reason given";
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    const void* record = loadModule("data/intro.xm");
+    EXPECT_GT(countAt38(record), 0) << "the mixer did not open on the dummy driver";
+    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), ok);
+    expectGoodSampleStillPlays();
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, SoundLibraryNoDevice,
+                         testing::Values(NoDeviceCase{"UnknownDriver", "nosuchdriver", nullptr},
+                                         NoDeviceCase{"UnwritableDiskFile", "disk",
+                                                      "/nonexistent/folder/mix.raw"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whatever this machine has, unset means SDL's own choice: either it opens or we fall back.
+TEST_F(SoundLibrary, WithNoDriverChosenOpensSomethingAndSaysAtMostOneLine) {
+    unsetenv("SDL_AUDIODRIVER");
+    testing::internal::CaptureStdout();
+    openOutput();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_GT(countAt38(loadModule("data/intro.xm")), 0);
+}
+
+// Every call of play and shut-down, before anything was set up: each fails and none crashes.
+TEST_F(SoundLibrary, EveryCallBeforeSetUpFailsQuietly) {
+    SoundWord handle = 0xDEAD;
+    const void* record = nullptr;
+    EXPECT_EQ(lib(142, text("data/intro.xm"), address(record), 0), failed);
+    EXPECT_EQ(countAt38(record), 0);
+    EXPECT_EQ(lib(144, text("data/fire.wav"), address(handle), 0), failed);
+    EXPECT_EQ(handle, 0u);
+    EXPECT_EQ(lib(109, 14), failed);
+    EXPECT_EQ(lib(118, address(handle)), failed);
+    EXPECT_EQ(handle, 0u);
+    for (const int ordinal : {133, 137, 120, 126, 127, 123, 119, 134, 110, 145, 143}) {
+        EXPECT_EQ(lib(ordinal, 1, 1), failed) << "ordinal " << ordinal;
+    }
+    EXPECT_EQ(lib(107), ok);
+    EXPECT_EQ(lib(107), ok);
+}
+
+TEST_F(SoundLibrary, VoicesTakeFreeChannelsUpToTheOpenedCount) {
+    ASSERT_EQ(openOutput(), ok);
+    lib(109, 2);
+    const SoundWord first = createVoice();
+    const SoundWord second = createVoice();
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(createVoice(), 0u) << "a third voice on two channels";
+    for (const SoundWord panning : {0, 64, 128, 200, 255}) {
+        EXPECT_EQ(lib(127, first, panning), ok) << "panning " << panning;
+    }
+    EXPECT_EQ(lib(119, first), ok);
+    EXPECT_EQ(lib(126, first, 64), failed) << "a destroyed voice still answers";
+    EXPECT_EQ(createVoice(), first) << "the freed channel is taken again";
+    EXPECT_EQ(lib(110), ok);
+    EXPECT_EQ(lib(120, second, loadSample("data/fire.wav")), failed) << "voices outlived 110";
+}
+
+TEST_F(SoundLibrary, FreedSampleNoLongerPlays) {
+    ASSERT_EQ(openOutput(), ok);
+    lib(109, 4);
+    const SoundWord voice = createVoice();
+    const SoundWord sample = loadSample("data/fire.wav");
+    EXPECT_EQ(lib(120, voice, sample), ok);
+    EXPECT_EQ(lib(145, sample), ok);
+    EXPECT_EQ(lib(120, voice, sample), failed);
+    EXPECT_EQ(lib(145, sample), failed);
+}
+
+// The whole game sound, in a folder with no data: every sound is silenced, nothing stops,
+// and set-up opened the four effect voices alone.
+TEST_F(SoundLibrary, GameSoundRunsWithNoDataFolder) {
+    const std::filesystem::path home = std::filesystem::current_path();
+    const std::filesystem::path empty = audio::uniquePath("empty");
+    std::filesystem::create_directories(empty);
+    std::filesystem::current_path(empty);
+    resetSoundState();
+    testing::internal::CaptureStdout();
+    setUpSound();
+    startMusic();
+    playFireCue();
+    playRockExplosionCue();
+    playShipExplosionCue();
+    const SoundWord fifthVoice = createVoice();
+    shutDownSound();
+    const std::string said = testing::internal::GetCapturedStdout();
+    std::filesystem::current_path(home);
+    std::filesystem::remove_all(empty);
+    resetSoundState();
+    EXPECT_EQ(fifthVoice, 0u) << "more than four voices were opened";
+    EXPECT_EQ(said, "");
+}
+
+}  // namespace
