@@ -18,8 +18,17 @@ struct Triangle {
     void reverseWinding();      // swaps the first two vertices, then recomputes the face normal
 };
 
-// Order on positions: z first, then y, then x; plain float comparisons, no tolerance.
-bool positionLess(const Vec3& a, const Vec3& b);
+// Order on positions: z first, then y, then x; plain float comparisons, no tolerance, so 0 and
+// -0 are the same position. Inline: the rock generator orders every edge with it.
+inline bool positionLess(const Vec3& a, const Vec3& b) {
+    if (a.z != b.z) {
+        return a.z < b.z;
+    }
+    if (a.y != b.y) {
+        return a.y < b.y;
+    }
+    return a.x < b.x;
+}
 
 // A flat list of independent triangles, embedded by value in its owner and never copied.
 // It owns its triangles, its display list and its texture.

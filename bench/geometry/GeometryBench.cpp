@@ -1,0 +1,105 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "geometry/Fractal.h"
+#include "geometry/Mesh.h"
+
+namespace {
+
+constexpr const char* tetraPath = RUBBLERUN_SOURCE_DIR "/data/tetra.raw";
+constexpr float roughness = 0.75f;
+
+void shape(Mesh& mesh, const std::int32_t seed, const int passes) {
+    mesh.load(tetraPath);
+    mesh.normalise();
+    for (int pass = 0; pass < passes; ++pass) {
+        subdivide(mesh, seed + pass, roughness);
+    }
+    mesh.computeSmoothNormals();
+}
+
+// One pass over a mesh of 4^k triangles; the figure is the number of triangles made per second.
+void BM_Subdivide(benchmark::State& state) {
+    Mesh source;
+    source.load(tetraPath);
+    source.normalise();
+    for (int pass = 0; pass < state.range(0); ++pass) {
+        subdivide(source, 100 + pass, roughness);
+    }
+    Mesh mesh;
+    for (auto _ : state) {
+        mesh.triangles = source.triangles;
+        subdivide(mesh, 7, roughness);
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mesh.triangles.size()));
+}
+BENCHMARK(BM_Subdivide)->Arg(3)->Arg(5)->Arg(7);
+
+// A large rock as the game builds one: its own mesh of three passes and the six smaller meshes
+// it prepares for its break (two of two passes, four of one pass).
+void BM_RockWithItsChildren(benchmark::State& state) {
+    std::int32_t seed = 12345;
+    for (auto _ : state) {
+        Mesh large;
+        shape(large, seed, 3);
+        std::vector<Mesh> medium(2);
+        std::vector<Mesh> small(4);
+        for (Mesh& mesh : medium) {
+            shape(mesh, seed, 2);
+        }
+        for (Mesh& mesh : small) {
+            shape(mesh, seed, 1);
+        }
+        benchmark::DoNotOptimize(large.triangles.data());
+        seed += 3;
+    }
+}
+BENCHMARK(BM_RockWithItsChildren)->Repetitions(15)->ReportAggregatesOnly(true);
+
+void BM_SmoothNormals(benchmark::State& state) {
+    Mesh source;
+    source.load(tetraPath);
+    source.normalise();
+    for (int pass = 0; pass < state.range(0); ++pass) {
+        subdivide(source, 100 + pass, roughness);
+    }
+    Mesh mesh;
+    for (auto _ : state) {
+        mesh.triangles = source.triangles;
+        mesh.computeSmoothNormals();
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+    state.SetItemsProcessed(state.iterations() *
+                            static_cast<std::int64_t>(3 * mesh.triangles.size()));
+}
+BENCHMARK(BM_SmoothNormals)->Arg(3)->Arg(6);
+
+void BM_LoadTetrahedron(benchmark::State& state) {
+    Mesh mesh;
+    for (auto _ : state) {
+        mesh.load(tetraPath);
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+}
+BENCHMARK(BM_LoadTetrahedron);
+
+}  // namespace
+
+// The loader's "Read ... triangles" lines would drown the report: standard output goes to
+// /dev/null and the report to standard error.
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        return 1;
+    }
+    benchmark::ConsoleReporter reporter;
+    reporter.SetOutputStream(&std::cerr);
+    reporter.SetErrorStream(&std::cerr);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

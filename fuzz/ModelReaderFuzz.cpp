@@ -1,0 +1,70 @@
+// Feeds arbitrary bytes to the model reader as a RAW and as a RAWC file, then shapes whatever
+// was read the way the game shapes a rock. A bad model file must never crash or misbehave: it
+// only stops the reading early.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "geometry/Fractal.h"
+#include "geometry/Mesh.h"
+
+namespace {
+
+// Small enough meshes also go through two fractal passes.
+constexpr int largestMeshToSubdivide = 64;
+constexpr float roughness = 0.75f;
+
+std::string rawPath;
+std::string rawcPath;
+
+void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+        std::abort();
+    }
+}
+
+void loadAndShape(const std::string& path, const bool coloured) {
+    Mesh mesh;
+    mesh.load(path.c_str());
+    if (mesh.hasColours != coloured) {
+        std::abort();
+    }
+    const int loaded = mesh.triangleCount();
+    mesh.normalise();
+    if (loaded <= largestMeshToSubdivide) {
+        subdivide(mesh, 1, roughness);
+        subdivide(mesh, 2, roughness);
+        if (mesh.triangleCount() != 16 * loaded) {
+            std::abort();
+        }
+    }
+    mesh.computeSmoothNormals();
+    mesh.reverseWinding();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // "Read %i triangles" for every input would bury the fuzzer's own report.
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::abort();
+    }
+    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::abort();
+    }
+    rawPath = std::string(folder) + "/model.raw";
+    rawcPath = std::string(folder) + "/model.rawc";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
+    writeFile(rawPath, data, size);
+    writeFile(rawcPath, data, size);
+    loadAndShape(rawPath, false);
+    loadAndShape(rawcPath, true);
+    return 0;
+}

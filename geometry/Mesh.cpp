@@ -1,0 +1,332 @@
+#include "geometry/Mesh.h"
+
+#include <GL/gl.h>
+
+#include "geometry/FaceNormal.h"
+#include "geometry/PngTexture.h"
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int missingModelStatus = -1;
+constexpr int missingTextureStatus = 1;
+
+// Names ending exactly in one of these are read with per-vertex colours.
+bool namesColouredModel(const char* path) {
+    const std::size_t length = std::strlen(path);
+    if (length < 4) {
+        return false;
+    }
+    const char* ending = path + length - 4;
+    return std::strcmp(ending, "rawc") == 0 || std::strcmp(ending, "RAWC") == 0;
+}
+
+// One axis of the bounding box, grown to take in `value`.
+void widen(float& low, float& high, const float value) {
+    if (low > value) {
+        low = value;
+    }
+    if (high < value) {
+        high = value;
+    }
+}
+
+std::FILE* openModel(const char* path) {
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        std::printf("Unable to open %s", path);
+        std::fflush(stdout);
+        std::exit(missingModelStatus);
+    }
+    return file;
+}
+
+int readVec3(std::FILE* file, Vec3& v) {
+    return std::fscanf(file, "%f %f %f", &v.x, &v.y, &v.z);
+}
+
+// The smoothing table: one entry per distinct corner position, holding the sum of the normals of
+// the corners there. Positions are the same key exactly when their coordinates compare equal, the
+// equality of positionLess, so 0 and -0 are one key and nothing else merges; summing in corner
+// order gives the same floats as an ordered map of positions would, in linear time. (A position
+// with a NaN coordinate, which no ordering can place, is kept apart by its bit pattern.)
+class PositionTable {
+public:
+    explicit PositionTable(const std::size_t corners) : slots(slotCountFor(corners), emptySlot) {
+        entries.reserve(corners);
+    }
+
+    // The entry for `position`, created with a zero sum when it is new.
+    std::uint32_t find(const Vec3& position) {
+        const Key key = keyOf(position);
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t slot = hashOf(key) & mask;; slot = (slot + 1) & mask) {
+            if (slots[slot] == emptySlot) {
+                slots[slot] = static_cast<std::uint32_t>(entries.size());
+                entries.push_back({key, Vec3{}});
+                return slots[slot];
+            }
+            if (entries[slots[slot]].key == key) {
+                return slots[slot];
+            }
+        }
+    }
+
+    Vec3& normal(const std::uint32_t entry) { return entries[entry].sum; }
+
+    // A sum that cancelled to the zero vector stays zero.
+    void normaliseAll() {
+        for (Entry& entry : entries) {
+            entry.sum.normalize();
+        }
+    }
+
+private:
+    using Key = std::array<std::uint32_t, 3>;
+
+    struct Entry {
+        Key key;
+        Vec3 sum;
+    };
+
+    static constexpr std::uint32_t emptySlot = 0xFFFFFFFFu;
+
+    static std::size_t slotCountFor(const std::size_t corners) {
+        std::size_t count = 16;
+        while (count < 2 * corners) {
+            count *= 2;
+        }
+        return count;
+    }
+
+    static std::uint32_t bitsOf(const float coordinate) {
+        return coordinate == 0.0f ? 0u : std::bit_cast<std::uint32_t>(coordinate);
+    }
+
+    static Key keyOf(const Vec3& p) { return {bitsOf(p.x), bitsOf(p.y), bitsOf(p.z)}; }
+
+    static std::size_t hashOf(const Key& key) {
+        std::uint64_t h = key[0] * 0x9E3779B97F4A7C15ull;
+        h ^= (h >> 29) + key[1] * 0xC2B2AE3D27D4EB4Full;
+        h ^= (h >> 31) + key[2] * 0x165667B19E3779F9ull;
+        return static_cast<std::size_t>(h ^ (h >> 32));
+    }
+
+    std::vector<std::uint32_t> slots;
+    std::vector<Entry> entries;
+};
+
+}  // namespace
+
+void Triangle::computeFaceNormal() {
+    const Vec3 n = faceNormal(vertices[0].position, vertices[1].position, vertices[2].position);
+    for (Vertex& vertex : vertices) {
+        vertex.normal = n;
+    }
+}
+
+void Triangle::reverseWinding() {
+    const Vertex first = vertices[0];
+    vertices[0] = vertices[1];
+    vertices[1] = first;
+    computeFaceNormal();
+}
+
+Mesh::~Mesh() {
+    if (displayList != 0) {
+        glDeleteLists(displayList, 1);
+    }
+    if (texture != 0) {
+        glDeleteTextures(1, &texture);
+    }
+}
+
+void Mesh::load(const char* path) {
+    if (namesColouredModel(path)) {
+        loadRawc(path);
+        return;
+    }
+    std::FILE* file = openModel(path);
+    hasColours = false;
+    clear();
+    for (;;) {
+        Triangle triangle{};
+        if (readVec3(file, triangle.vertices[0].position) < 3 ||
+            readVec3(file, triangle.vertices[1].position) < 3 ||
+            readVec3(file, triangle.vertices[2].position) < 3) {
+            break;
+        }
+        triangle.computeFaceNormal();
+        append(triangle);
+    }
+    std::fclose(file);
+    std::printf("Read %i triangles\n", triangleCount());
+}
+
+void Mesh::loadRawc(const char* path) {
+    std::FILE* file = openModel(path);
+    hasColours = true;
+    clear();
+    for (;;) {
+        Triangle triangle{};
+        int numbersRead = 0;
+        for (Vertex& vertex : triangle.vertices) {
+            numbersRead += readVec3(file, vertex.position);
+        }
+        for (Vertex& vertex : triangle.vertices) {
+            numbersRead += readVec3(file, vertex.colour);
+        }
+        triangle.computeFaceNormal();
+        if (numbersRead != 18) {
+            break;
+        }
+        append(triangle);
+    }
+    std::fclose(file);
+    std::printf("Read %i triangles\n", triangleCount());
+}
+
+void Mesh::clear() {
+    triangles.clear();
+}
+
+void Mesh::append(const Triangle triangle) {
+    triangles.push_back(triangle);
+}
+
+int Mesh::triangleCount() const {
+    return static_cast<int>(triangles.size());
+}
+
+void Mesh::reverseWinding() {
+    for (Triangle& triangle : triangles) {
+        triangle.reverseWinding();
+    }
+}
+
+void Mesh::normalise() {
+    if (triangles.empty()) {
+        return;
+    }
+    Vec3 min = triangles.front().vertices[0].position;
+    Vec3 max = min;
+    for (const Triangle& triangle : triangles) {
+        for (const Vertex& vertex : triangle.vertices) {
+            widen(min.x, max.x, vertex.position.x);
+            widen(min.y, max.y, vertex.position.y);
+            widen(min.z, max.z, vertex.position.z);
+        }
+    }
+    const Vec3 extent = max - min;
+    float divisor = extent.x;
+    if (divisor < extent.y) {
+        divisor = extent.y;
+    }
+    if (divisor < extent.z) {
+        divisor = extent.z;
+    }
+    const Vec3 centre = (max + min) * 0.5f;
+    for (Triangle& triangle : triangles) {
+        for (Vertex& vertex : triangle.vertices) {
+            vertex.position = vertex.position - centre;
+            // All corners at one point: centred, and nothing to scale.
+            if (divisor != 0.0f) {
+                vertex.position /= divisor;
+            }
+        }
+    }
+}
+
+void Mesh::computeSmoothNormals() {
+    std::vector<std::uint32_t> entryOfCorner(3 * triangles.size());
+    PositionTable sums(entryOfCorner.size());
+    std::size_t corner = 0;
+    for (const Triangle& triangle : triangles) {
+        for (const Vertex& vertex : triangle.vertices) {
+            const std::uint32_t entry = sums.find(vertex.position);
+            sums.normal(entry) += vertex.normal;
+            entryOfCorner[corner++] = entry;
+        }
+    }
+    sums.normaliseAll();
+    corner = 0;
+    for (Triangle& triangle : triangles) {
+        for (Vertex& vertex : triangle.vertices) {
+            vertex.normal = sums.normal(entryOfCorner[corner++]);
+        }
+    }
+}
+
+int Mesh::draw() const {
+    if (texture != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_LIGHTING);
+    // clang-format off
+    glBegin(GL_TRIANGLES);
+        for (const Triangle& triangle : triangles) {
+            for (const Vertex& vertex : triangle.vertices) {
+                if (hasColours) {
+                    glColor3fv(&vertex.colour.x);
+                }
+                if (texture != 0) {
+                    glTexCoord2f(0.5f - vertex.position.x, vertex.position.y + 0.5f);
+                }
+                glNormal3fv(&vertex.normal.x);
+                glVertex3fv(&vertex.position.x);
+            }
+        }
+    glEnd();
+    // clang-format on
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    return triangleCount();
+}
+
+int Mesh::drawCached() {
+    if (displayList == 0) {
+        buildDisplayList();
+    }
+    glCallList(displayList);
+    return triangleCount();
+}
+
+void Mesh::buildDisplayList() {
+    if (displayList != 0) {
+        glDeleteLists(displayList, 1);
+    }
+    displayList = glGenLists(1);
+    // clang-format off
+    glNewList(displayList, GL_COMPILE);
+        draw();
+    glEndList();
+    // clang-format on
+}
+
+void Mesh::loadTexture(const char* path) {
+    // The mesh owns one texture; a second load replaces the first rather than leaking it.
+    if (texture != 0) {
+        glDeleteTextures(1, &texture);
+    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    if (!loadPngIntoBoundTexture(path)) {
+        std::printf("Can't load file\n");
+        std::fflush(stdout);
+        std::exit(missingTextureStatus);
+    }
+}

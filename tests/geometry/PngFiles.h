@@ -1,0 +1,119 @@
+#pragma once
+
+#include <png.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Small PNG files made by the tests themselves with libpng's writer.
+struct PngSpec {
+    int width = 1;
+    int height = 1;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    int bitDepth = 8;
+    bool interlaced = false;
+    std::vector<std::vector<std::uint8_t>> rows;  // top row first, in the file's own packing
+    std::vector<png_color> palette;
+    std::vector<std::uint8_t> transparency;  // tRNS alphas of the palette entries
+    std::optional<double> fileGamma;         // written as a gAMA chunk
+};
+
+inline void appendToString(png_structp png, png_bytep data, png_size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))
+        ->append(reinterpret_cast<const char*>(data), length);
+}
+
+inline std::string encodePng(const PngSpec& spec) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_bytep> rows;
+    for (const auto& row : spec.rows) {
+        rows.push_back(const_cast<png_bytep>(row.data()));
+    }
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(png, &out, appendToString, nullptr);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
+                     static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colourType,
+                     spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        if (!spec.palette.empty()) {
+            png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+        }
+        if (!spec.transparency.empty()) {
+            png_set_tRNS(png, info, spec.transparency.data(),
+                         static_cast<int>(spec.transparency.size()), nullptr);
+        }
+        if (spec.fileGamma) {
+            png_set_gAMA(png, info, *spec.fileGamma);
+        }
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+    } else {
+        out.clear();
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+inline std::uint32_t readBigEndian(const std::string& bytes, const std::size_t at) {
+    return (std::uint32_t{static_cast<std::uint8_t>(bytes[at])} << 24) |
+           (std::uint32_t{static_cast<std::uint8_t>(bytes[at + 1])} << 16) |
+           (std::uint32_t{static_cast<std::uint8_t>(bytes[at + 2])} << 8) |
+           std::uint32_t{static_cast<std::uint8_t>(bytes[at + 3])};
+}
+
+inline void writeBigEndian(std::string& bytes, const std::size_t at, const std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i));
+    }
+}
+
+// The offset of the first chunk of the given type, or npos.
+inline std::size_t findChunk(const std::string& png, const char* type) {
+    for (std::size_t at = 8; at + 12 <= png.size(); at += 12 + readBigEndian(png, at)) {
+        if (png.compare(at + 4, 4, type) == 0) {
+            return at;
+        }
+    }
+    return std::string::npos;
+}
+
+// Rewrites the CRC of the chunk at `at` after its data was changed, so that only the change
+// itself is wrong with the file.
+inline void fixChunkCrc(std::string& png, const std::size_t at) {
+    const std::uint32_t length = readBigEndian(png, at);
+    const auto* start = reinterpret_cast<const Bytef*>(png.data() + at + 4);
+    const auto crc = static_cast<std::uint32_t>(crc32(0, start, length + 4));
+    writeBigEndian(png, at + 8 + length, crc);
+}
+
+inline std::string withSize(std::string png, const std::uint32_t width,
+                            const std::uint32_t height) {
+    const std::size_t ihdr = findChunk(png, "IHDR");
+    writeBigEndian(png, ihdr + 8, width);
+    writeBigEndian(png, ihdr + 12, height);
+    fixChunkCrc(png, ihdr);
+    return png;
+}
+
+// An RGB image of the given size whose every pixel is `rgb`.
+inline PngSpec uniformRgb(const int width, const int height, const std::uint8_t r,
+                          const std::uint8_t g, const std::uint8_t b) {
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    for (int y = 0; y < height; ++y) {
+        std::vector<std::uint8_t> row;
+        for (int x = 0; x < width; ++x) {
+            row.insert(row.end(), {r, g, b});
+        }
+        spec.rows.push_back(row);
+    }
+    return spec;
+}

@@ -1,0 +1,598 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <ostream>
+
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "geometry/Mesh.h"
+#include "geometry/PngTexture.h"
+#include "tests/geometry/GlWindow.h"
+#include "tests/geometry/ModelFiles.h"
+#include "tests/geometry/PngFiles.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Each pixel different from its neighbours, so that any misplaced row or column shows.
+PngSpec distinctRgb(const int width, const int height) {
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    for (int y = 0; y < height; ++y) {
+        Bytes row;
+        for (int x = 0; x < width; ++x) {
+            row.insert(row.end(),
+                       {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60),
+                        static_cast<std::uint8_t>(x + y * 5 + 1)});
+        }
+        spec.rows.push_back(row);
+    }
+    return spec;
+}
+
+Bytes flatten(const PngSpec& spec) {
+    Bytes pixels;
+    for (const Bytes& row : spec.rows) {
+        pixels.insert(pixels.end(), row.begin(), row.end());
+    }
+    return pixels;
+}
+
+// The decoded image's rows put back in the file's order, top row first.
+Bytes topRowFirst(const PngImage& image) {
+    const auto rowBytes = static_cast<std::size_t>(image.width * image.channels);
+    Bytes pixels;
+    for (int y = image.height - 1; y >= 0; --y) {
+        const auto start = image.pixels.begin() +
+                           static_cast<std::ptrdiff_t>(rowBytes * static_cast<std::size_t>(y));
+        pixels.insert(pixels.end(), start, start + static_cast<std::ptrdiff_t>(rowBytes));
+    }
+    return pixels;
+}
+
+std::optional<PngImage> decodeBytes(const std::string& png, const double gamma = 0.0) {
+    return decodePng(reinterpret_cast<const std::uint8_t*>(png.data()), png.size(), gamma);
+}
+
+struct FormatCase {
+    const char* label;
+    std::function<PngSpec()> spec;
+    int channels;
+    Bytes topFirst;  // the expected pixels, top row first
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class PngDecoding : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(PngDecoding, GivesEightBitRgbOrRgbaBottomRowFirst) {
+    const FormatCase& c = GetParam();
+    const PngSpec spec = c.spec();
+    const std::string png = encodePng(spec);
+    ASSERT_FALSE(png.empty());
+    ScratchFolder scratch;
+    const std::string path = scratch.write("image.png", png);
+
+    for (const std::optional<PngImage>& image : {decodePng(path.c_str(), 0.0), decodeBytes(png)}) {
+        ASSERT_TRUE(image.has_value());
+        EXPECT_EQ(image->width, spec.width);
+        EXPECT_EQ(image->height, spec.height);
+        EXPECT_EQ(image->channels, c.channels);
+        EXPECT_EQ(topRowFirst(*image), c.topFirst);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PngTexture, PngDecoding,
+    ::testing::Values(FormatCase{"Rgb", [] { return distinctRgb(2, 2); }, 3,
+                                 flatten(distinctRgb(2, 2))},
+                      FormatCase{"RgbaKeepsAlpha",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 2;
+                                     s.colourType = PNG_COLOR_TYPE_RGBA;
+                                     s.rows = {{1, 2, 3, 4, 5, 6, 7, 8}};
+                                     return s;
+                                 },
+                                 4,
+                                 {1, 2, 3, 4, 5, 6, 7, 8}},
+                      FormatCase{"PaletteExpandsToRgb",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 3;
+                                     s.colourType = PNG_COLOR_TYPE_PALETTE;
+                                     s.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
+                                     s.rows = {{2, 0, 1}};
+                                     return s;
+                                 },
+                                 3,
+                                 {70, 80, 90, 10, 20, 30, 40, 50, 60}},
+                      FormatCase{"PackedPalette",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 3;
+                                     s.colourType = PNG_COLOR_TYPE_PALETTE;
+                                     s.bitDepth = 4;
+                                     s.palette = {{10, 20, 30}, {40, 50, 60}};
+                                     s.rows = {{0x10, 0x10}};
+                                     return s;
+                                 },
+                                 3,
+                                 {40, 50, 60, 10, 20, 30, 40, 50, 60}},
+                      FormatCase{"PaletteTransparencyBecomesAlpha",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 2;
+                                     s.colourType = PNG_COLOR_TYPE_PALETTE;
+                                     s.palette = {{10, 20, 30}, {40, 50, 60}};
+                                     s.transparency = {128};
+                                     s.rows = {{0, 1}};
+                                     return s;
+                                 },
+                                 4,
+                                 {10, 20, 30, 128, 40, 50, 60, 255}},
+                      FormatCase{"GreyExpandsToRgb",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 2;
+                                     s.colourType = PNG_COLOR_TYPE_GRAY;
+                                     s.rows = {{0, 200}};
+                                     return s;
+                                 },
+                                 3,
+                                 {0, 0, 0, 200, 200, 200}},
+                      FormatCase{"OneBitGrey",
+                                 [] {
+                                     PngSpec s;
+                                     s.width = 3;
+                                     s.colourType = PNG_COLOR_TYPE_GRAY;
+                                     s.bitDepth = 1;
+                                     s.rows = {{0xA0}};
+                                     return s;
+                                 },
+                                 3,
+                                 {255, 255, 255, 0, 0, 0, 255, 255, 255}},
+                      FormatCase{"GreyWithAlpha",
+                                 [] {
+                                     PngSpec s;
+                                     s.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
+                                     s.rows = {{77, 99}};
+                                     return s;
+                                 },
+                                 4,
+                                 {77, 77, 77, 99}},
+                      FormatCase{"SixteenBitKeepsTheHighByte",
+                                 [] {
+                                     PngSpec s;
+                                     s.bitDepth = 16;
+                                     s.rows = {{0x12, 0xAB, 0xFF, 0x01, 0x00, 0xFF}};
+                                     return s;
+                                 },
+                                 3,
+                                 {0x12, 0xFF, 0x00}},
+                      FormatCase{"SixteenBitRgba",
+                                 [] {
+                                     PngSpec s;
+                                     s.bitDepth = 16;
+                                     s.colourType = PNG_COLOR_TYPE_RGBA;
+                                     s.rows = {{0xAB, 0xCD, 0, 0, 0x80, 0x7F, 0xFF, 0xFF}};
+                                     return s;
+                                 },
+                                 4,
+                                 {0xAB, 0x00, 0x80, 0xFF}},
+                      FormatCase{"Interlaced",
+                                 [] {
+                                     PngSpec s = distinctRgb(5, 7);
+                                     s.interlaced = true;
+                                     return s;
+                                 },
+                                 3, flatten(distinctRgb(5, 7))},
+                      FormatCase{"NonPowerOfTwoKeepsItsSize", [] { return distinctRgb(3, 5); }, 3,
+                                 flatten(distinctRgb(3, 5))}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct BadFileCase {
+    const char* label;
+    std::function<std::string()> bytes;
+};
+
+void PrintTo(const BadFileCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+std::string validPng() {
+    return encodePng(distinctRgb(4, 4));
+}
+
+// A larger image of varied pixels, so that its compressed data spans many bytes.
+std::string noisyPng() {
+    PngSpec spec;
+    spec.width = 64;
+    spec.height = 64;
+    std::uint32_t state = 1;
+    for (int y = 0; y < spec.height; ++y) {
+        Bytes row;
+        for (int x = 0; x < spec.width * 3; ++x) {
+            state = state * 1103515245u + 12345u;
+            row.push_back(static_cast<std::uint8_t>(state >> 24));
+        }
+        spec.rows.push_back(row);
+    }
+    return encodePng(spec);
+}
+
+std::string changedIhdrByte(const std::size_t offset, const char value) {
+    std::string png = validPng();
+    const std::size_t ihdr = findChunk(png, "IHDR");
+    png[ihdr + 8 + offset] = value;
+    fixChunkCrc(png, ihdr);
+    return png;
+}
+
+class PngRefusal : public ::testing::TestWithParam<BadFileCase> {};
+
+TEST_P(PngRefusal, ReportsFailureWithoutCrashing) {
+    const std::string bytes = GetParam().bytes();
+    ScratchFolder scratch;
+    const std::string path = scratch.write("bad.png", bytes);
+    EXPECT_FALSE(decodePng(path.c_str(), 0.0).has_value());
+    EXPECT_FALSE(decodeBytes(bytes, 2.2).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PngTexture, PngRefusal,
+    ::testing::Values(
+        BadFileCase{"Empty", [] { return std::string(); }},
+        BadFileCase{"Text", [] { return std::string("1 2 3\n4 5 6\n7 8 9\n"); }},
+        BadFileCase{"WrongSignature",
+                    [] {
+                        std::string png = validPng();
+                        png[1] = 'Q';
+                        return png;
+                    }},
+        BadFileCase{"TruncatedInTheHeader", [] { return validPng().substr(0, 20); }},
+        BadFileCase{"TruncatedInTheImage",
+                    [] {
+                        const std::string png = noisyPng();
+                        return png.substr(0, png.size() / 2);
+                    }},
+        BadFileCase{"MissingTheEnd",
+                    [] {
+                        const std::string png = validPng();
+                        return png.substr(0, png.size() - 12);
+                    }},
+        BadFileCase{"ImageDataCrcWrong",
+                    [] {
+                        std::string png = noisyPng();
+                        png[findChunk(png, "IDAT") + 20] ^= 0x55;
+                        return png;
+                    }},
+        BadFileCase{"ImageDataNotCompressed",
+                    [] {
+                        std::string png = noisyPng();
+                        const std::size_t idat = findChunk(png, "IDAT");
+                        png[idat + 8] = 0x00;
+                        fixChunkCrc(png, idat);
+                        return png;
+                    }},
+        BadFileCase{"ImageDataChecksumWrong",
+                    [] {
+                        std::string png = validPng();
+                        const std::size_t idat = findChunk(png, "IDAT");
+                        const std::size_t last = idat + 8 + readBigEndian(png, idat) - 1;
+                        png[last] ^= 0x01;
+                        fixChunkCrc(png, idat);
+                        return png;
+                    }},
+        BadFileCase{"ZeroWidth", [] { return withSize(validPng(), 0, 4); }},
+        BadFileCase{"ZeroHeight", [] { return withSize(validPng(), 4, 0); }},
+        BadFileCase{"WiderThanTheLimit", [] { return withSize(validPng(), 8193, 4); }},
+        BadFileCase{"TallerThanTheLimit", [] { return withSize(validPng(), 4, 8193); }},
+        BadFileCase{"Enormous", [] { return withSize(validPng(), 2000000000u, 2000000000u); }},
+        BadFileCase{"UnknownColourType", [] { return changedIhdrByte(9, 5); }},
+        BadFileCase{"UnknownBitDepth", [] { return changedIhdrByte(8, 3); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PngTexture, MissingFileIsRefused) {
+    EXPECT_FALSE(decodePng("no/such/folder/image.png", 0.0).has_value());
+}
+
+TEST(PngTexture, LargestSideIsAccepted) {
+    const std::optional<PngImage> image =
+        decodeBytes(encodePng(uniformRgb(largestPngSide, 1, 1, 2, 3)));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, largestPngSide);
+    EXPECT_EQ(image->pixels.back(), 3);
+}
+
+struct GammaText {
+    const char* text;
+    std::optional<double> gamma;
+};
+
+void PrintTo(const GammaText& c, std::ostream* os) {
+    *os << (c.text != nullptr ? c.text : "unset");
+}
+
+class ViewingGammaText : public ::testing::TestWithParam<GammaText> {};
+
+TEST_P(ViewingGammaText, OnlyAPositiveNumberNamesADisplayGamma) {
+    EXPECT_EQ(parseViewingGamma(GetParam().text), GetParam().gamma);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PngTexture, ViewingGammaText,
+    ::testing::Values(GammaText{"2.2", 2.2}, GammaText{"1", 1.0}, GammaText{"0.5", 0.5},
+                      GammaText{"1e0", 1.0}, GammaText{nullptr, std::nullopt},
+                      GammaText{"", std::nullopt}, GammaText{"0", std::nullopt},
+                      GammaText{"-2.2", std::nullopt}, GammaText{"bright", std::nullopt},
+                      GammaText{"2.2x", std::nullopt}, GammaText{"nan", std::nullopt},
+                      GammaText{"inf", std::nullopt}, GammaText{"1e999", std::nullopt}));
+
+PngSpec midGrey(const std::optional<double> fileGamma) {
+    PngSpec s;
+    s.colourType = PNG_COLOR_TYPE_GRAY;
+    s.rows = {{128}};
+    s.fileGamma = fileGamma;
+    return s;
+}
+
+struct GammaCase {
+    const char* label;
+    std::optional<double> fileGamma;
+    double displayGamma;
+    int expected;  // 255 * (128/255)^(fileGamma * displayGamma), or 128 uncorrected
+};
+
+void PrintTo(const GammaCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class GammaCorrection : public ::testing::TestWithParam<GammaCase> {};
+
+TEST_P(GammaCorrection, CorrectsForTheDisplay) {
+    const GammaCase& c = GetParam();
+    const std::optional<PngImage> image =
+        decodeBytes(encodePng(midGrey(c.fileGamma)), c.displayGamma);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_NEAR(image->pixels[0], c.expected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PngTexture, GammaCorrection,
+                         ::testing::Values(GammaCase{"Uncorrected", std::nullopt, 0.0, 128},
+                                           GammaCase{"UsualDisplay", std::nullopt, 2.2, 128},
+                                           GammaCase{"LinearDisplay", std::nullopt, 1.0, 56},
+                                           GammaCase{"LinearFileUsualDisplay", 1.0, 2.2, 186},
+                                           GammaCase{"LinearFileUncorrected", 1.0, 0.0, 128}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(PngTexture, NextPowerOfTwo) {
+    const std::vector<std::pair<int, int>> sides{{1, 1},     {2, 2},     {3, 4},     {5, 8},
+                                                 {255, 256}, {256, 256}, {257, 512}, {8191, 8192}};
+    for (const auto& [side, power] : sides) {
+        EXPECT_EQ(nextPowerOfTwo(side), power) << side;
+    }
+}
+
+// Uploading through the mesh into a real context.
+class TextureLoading : public ::testing::Test {
+protected:
+    void SetUp() override {
+        openHiddenGlWindow();
+        unsetenv("VIEWING_GAMMA");
+    }
+    void TearDown() override {
+        unsetenv("VIEWING_GAMMA");
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    std::string writePng(const PngSpec& spec) {
+        return scratch.write("texture.png", encodePng(spec));
+    }
+
+    static GLint levelParameter(const GLint level, const GLenum name) {
+        GLint value = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &value);
+        return value;
+    }
+
+    // Level 0 of the bound texture as RGBA, bottom row first.
+    static Bytes texels() {
+        const auto size = static_cast<std::size_t>(levelParameter(0, GL_TEXTURE_WIDTH) *
+                                                   levelParameter(0, GL_TEXTURE_HEIGHT) * 4);
+        Bytes pixels(size);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(TextureLoading, LoadsLevelZeroForNearestClampedSampling) {
+    const PngSpec spec = distinctRgb(4, 2);
+    const std::string path = writePng(spec);
+    Mesh mesh;
+    mesh.loadTexture(path.c_str());
+    ASSERT_NE(mesh.texture, 0u);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), mesh.texture);
+
+    const std::vector<std::pair<GLenum, GLint>> parameters{{GL_TEXTURE_MAG_FILTER, GL_NEAREST},
+                                                           {GL_TEXTURE_MIN_FILTER, GL_NEAREST},
+                                                           {GL_TEXTURE_WRAP_S, GL_CLAMP},
+                                                           {GL_TEXTURE_WRAP_T, GL_CLAMP}};
+    for (const auto& [name, value] : parameters) {
+        GLint actual = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, name, &actual);
+        EXPECT_EQ(actual, value) << name;
+    }
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 2);
+    EXPECT_EQ(levelParameter(1, GL_TEXTURE_WIDTH), 0);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGB);
+
+    // The file's top row lands at t = 1, the last row of the texture.
+    const Bytes actual = texels();
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const auto at = static_cast<std::size_t>(((1 - y) * 4 + x) * 4);
+            const Bytes& row = spec.rows[static_cast<std::size_t>(y)];
+            EXPECT_EQ(actual[at], row[static_cast<std::size_t>(3 * x)]);
+            EXPECT_EQ(actual[at + 1], row[static_cast<std::size_t>(3 * x + 1)]);
+            EXPECT_EQ(actual[at + 2], row[static_cast<std::size_t>(3 * x + 2)]);
+        }
+    }
+}
+
+TEST_F(TextureLoading, ScalesSidesUpToPowersOfTwo) {
+    PngSpec spec = uniformRgb(3, 5, 10, 200, 30);
+    Mesh mesh;
+    mesh.loadTexture(writePng(spec).c_str());
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 4);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 8);
+    const Bytes actual = texels();
+    for (std::size_t i = 0; i < actual.size(); i += 4) {
+        ASSERT_EQ(Bytes(actual.begin() + static_cast<std::ptrdiff_t>(i),
+                        actual.begin() + static_cast<std::ptrdiff_t>(i + 4)),
+                  (Bytes{10, 200, 30, 255}))
+            << "texel " << i / 4;
+    }
+}
+
+TEST_F(TextureLoading, KeepsTheAlphaChannelOfTheFile) {
+    PngSpec spec;
+    spec.width = 5;
+    spec.height = 3;
+    spec.colourType = PNG_COLOR_TYPE_RGBA;
+    spec.rows.assign(3, [] {
+        Bytes row;
+        for (int x = 0; x < 5; ++x) {
+            row.insert(row.end(), {1, 2, 3, 77});
+        }
+        return row;
+    }());
+    Mesh mesh;
+    mesh.loadTexture(writePng(spec).c_str());
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 8);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 4);
+    EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    EXPECT_EQ(texels()[3], 77);
+}
+
+TEST_F(TextureLoading, IgnoresAndRestoresTheCallersPixelStore) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
+    const PngSpec spec = distinctRgb(2, 2);
+    Mesh mesh;
+    mesh.loadTexture(writePng(spec).c_str());
+    GLint alignment = 0;
+    GLint rowLength = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glGetIntegerv(GL_UNPACK_ROW_LENGTH, &rowLength);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    EXPECT_EQ(alignment, 8);
+    EXPECT_EQ(rowLength, 3);
+    const Bytes actual = texels();
+    // Bottom-left texel is the file's second row, first pixel.
+    EXPECT_EQ(actual[0], spec.rows[1][0]);
+    EXPECT_EQ(actual[1], spec.rows[1][1]);
+    EXPECT_EQ(actual[2], spec.rows[1][2]);
+    EXPECT_EQ(actual[12 + 2], spec.rows[0][5]);
+}
+
+TEST_F(TextureLoading, LoadingAgainReplacesTheOwnedTexture) {
+    const std::string path = writePng(distinctRgb(2, 2));
+    Mesh mesh;
+    mesh.loadTexture(path.c_str());
+    const GLuint first = mesh.texture;
+    mesh.loadTexture(path.c_str());
+    EXPECT_EQ(glIsTexture(first) == GL_TRUE, first == mesh.texture);
+    EXPECT_EQ(glIsTexture(mesh.texture), GL_TRUE);
+}
+
+struct EnvironmentCase {
+    const char* label;
+    const char* value;  // nullptr: unset
+    int expected;
+};
+
+void PrintTo(const EnvironmentCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ViewingGammaVariable : public TextureLoading,
+                             public ::testing::WithParamInterface<EnvironmentCase> {};
+
+TEST_P(ViewingGammaVariable, IsHonouredWhenLoading) {
+    const std::string path = writePng(midGrey(std::nullopt));
+    if (GetParam().value != nullptr) {
+        setenv("VIEWING_GAMMA", GetParam().value, 1);
+    }
+    Mesh mesh;
+    mesh.loadTexture(path.c_str());
+    EXPECT_NEAR(texels()[0], GetParam().expected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PngTexture, ViewingGammaVariable,
+                         ::testing::Values(EnvironmentCase{"Unset", nullptr, 128},
+                                           EnvironmentCase{"LinearDisplay", "1.0", 56},
+                                           EnvironmentCase{"NotANumber", "dim", 128},
+                                           EnvironmentCase{"Negative", "-1", 128}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct UnloadableCase {
+    const char* label;
+    std::function<std::string(const ScratchFolder&)> path;
+};
+
+void PrintTo(const UnloadableCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class UnloadableTexture : public ::testing::TestWithParam<UnloadableCase> {};
+
+// The message goes to standard output; the death test reads the child's standard error, so the
+// child sends its standard output there.
+TEST_P(UnloadableTexture, EndsTheProcessWithStatusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder scratch;
+    const std::string path = GetParam().path(scratch);
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            openHiddenGlWindow();
+            Mesh mesh;
+            mesh.loadTexture(path.c_str());
+        },
+        ::testing::ExitedWithCode(1), "^Can't load file\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PngTexture, UnloadableTexture,
+    ::testing::Values(UnloadableCase{"Missing",
+                                     [](const ScratchFolder& s) { return s.path("missing.png"); }},
+                      UnloadableCase{"NotAPng",
+                                     [](const ScratchFolder& s) {
+                                         return s.write("ship.png", "0 0 0 1 0 0 0 1 0\n");
+                                     }},
+                      UnloadableCase{"Truncated",
+                                     [](const ScratchFolder& s) {
+                                         const std::string png = noisyPng();
+                                         return s.write("ship.png", png.substr(0, png.size() / 3));
+                                     }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
