@@ -1,3 +1,140 @@
 #include "app/Frame.h"
 
-int runGame(int, char**, Mode&, Mode&) { return 0; }
+#include "app/Text.h"
+#include "geometry/Random.h"
+#include "sound/Sound.h"
+
+#include <GL/freeglut.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+constexpr int initialWindowWidth = 512;
+constexpr int initialWindowHeight = 512;
+constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
+constexpr const char* windowTitle = "Rubblerun";
+
+constexpr unsigned char escapeKey = 27;
+
+constexpr std::uint32_t frameRateLineX = 10;
+constexpr std::uint32_t frameRateLineY = 10;
+constexpr float frameRateLineSize = 14.0f;
+
+FrameClock processClock;
+
+// Set once the game has begun to quit: freeglut reports the window's closing again while the
+// process exits, and sound must be shut down only once.
+bool quitting = false;
+
+int readClock() {
+    return glutGet(GLUT_ELAPSED_TIME);
+}
+
+void registerCallbacks() {
+    glutReshapeFunc(reshapeCallback);
+    glutDisplayFunc(displayCallback);
+    glutIdleFunc(idleCallback);
+    glutVisibilityFunc(visibilityCallback);
+    glutKeyboardFunc(keyboardCallback);
+    glutSpecialFunc(specialCallback);
+    glutSpecialUpFunc(specialUpCallback);
+    glutCloseFunc(closeCallback);
+}
+
+void drawFrameRateLine(const int elapsed, const int triangles) {
+    const float rate = frameRate(elapsed);
+    const float trianglesPerSecond = rate * static_cast<float>(triangles);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, "fps %7.1f tri %8i tri/sec %8.0f\n",
+             rate, triangles, trianglesPerSecond);
+}
+
+}  // namespace
+
+int runGame(int argc, char** argv, Mode& title, Mode& game) {
+    titleScreen = &title;
+    gameScreen = &game;
+
+    setUpSound();
+    currentMode = &title;
+    glutInit(&argc, argv);
+    glutInitWindowSize(initialWindowWidth, initialWindowHeight);
+    glutInitDisplayMode(displayMode);
+    glutCreateWindow(windowTitle);
+    // freeglut closes the window while the process exits and reports it as a close; an exit
+    // already under way (a missing model or texture) must keep its own status. Registered
+    // after freeglut's own exit handler, this runs before it.
+    std::atexit([] { quitting = true; });
+    registerCallbacks();
+    Random::seed(static_cast<std::uint32_t>(std::time(nullptr)));
+    currentMode->onEnter(0, 0);
+    glutMainLoop();
+    return 0;
+}
+
+void reshapeCallback(const int width, const int height) {
+    currentMode->onReshape(width, height);
+}
+
+void displayCallback() {
+    const int firstReading = readClock();
+    const int elapsed = processClock.tick(firstReading, readClock());
+    drawFrame(elapsed);
+}
+
+void idleCallback() {
+    glutPostRedisplay();
+}
+
+void visibilityCallback(const int state) {
+    // Frames run back to back only while the window can be seen.
+    glutIdleFunc(state == GLUT_VISIBLE ? idleCallback : nullptr);
+}
+
+void keyboardCallback(const unsigned char key, int, int) {
+    if (key == escapeKey) {
+        quitGame();
+    }
+    currentMode->onKey(key);
+}
+
+void specialCallback(const int key, int, int) {
+    currentMode->onSpecialKey(key);
+}
+
+void specialUpCallback(const int key, int, int) {
+    currentMode->onSpecialKeyUp(key);
+}
+
+void closeCallback() {
+    if (!quitting) {
+        quitGame();
+    }
+}
+
+void quitGame() {
+    quitting = true;
+    shutDownSound();
+    // The exit runs the screens' destructions, the title screen first.
+    std::exit(EXIT_SUCCESS);
+}
+
+int FrameClock::tick(const int firstReading, const int secondReading) {
+    const int elapsed = firstReading - lastFrameTime;
+    lastFrameTime = secondReading;
+    return elapsed;
+}
+
+void drawFrame(const int elapsed) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    currentMode->update(elapsed);
+    // Read afresh: an update that ended the game has made the title screen current.
+    const int triangles = currentMode->draw();
+    drawFrameRateLine(elapsed, triangles);
+    glutSwapBuffers();
+}

@@ -2,5 +2,35 @@
 
 #include "app/Mode.h"
 
-// Starts the program: sound, the window, the callbacks, the title screen, the main loop.
+// Starts the program: sound, the window, the callbacks, the title screen, the main loop. Sets
+// titleScreen and gameScreen first. Does not return.
 int runGame(int argc, char** argv, Mode& title, Mode& game);
+
+// The window callbacks, registered in this order. Each reads currentMode when it runs.
+void reshapeCallback(int width, int height);
+void displayCallback();
+void idleCallback();
+void visibilityCallback(int state);
+void keyboardCallback(unsigned char key, int x, int y);  // Escape quits before any mode sees it
+void specialCallback(int key, int x, int y);
+void specialUpCallback(int key, int x, int y);
+// Closing the window through the window system quits like Escape.
+void closeCallback();
+
+// Shuts sound down and ends the process with status 0.
+[[noreturn]] void quitGame();
+
+// The per-frame millisecond clock: the time since the previous frame.
+class FrameClock {
+public:
+    // Takes two readings of the elapsed-time clock, one just after the other: the frame's
+    // elapsed time runs to the first, and the next frame's starts from the second.
+    int tick(int firstReading, int secondReading);
+
+private:
+    int lastFrameTime = 0;  // clock reading taken at the previous frame
+};
+
+// One frame after the clock: clear, update and draw the current mode, the frame-rate line,
+// swap. Needs a current GLUT window.
+void drawFrame(int elapsed);

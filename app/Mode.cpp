@@ -1,6 +1,8 @@
 #include "app/Mode.h"
 
 Mode* currentMode = nullptr;
+Mode* titleScreen = nullptr;
+Mode* gameScreen = nullptr;
 
 void Mode::onKey(int) {}
 void Mode::onSpecialKey(int) {}
@@ -8,7 +10,9 @@ void Mode::onSpecialKeyUp(int) {}
 void Mode::onReshape(int, int) {}
 void Mode::onEnter(int, int) {}
 void Mode::onLeave() {}
-int Mode::draw() { return 0; }
+int Mode::draw() {
+    return 0;
+}
 void Mode::update(int) {}
 
 void switchMode(Mode& next, const int score, const int lives) {

@@ -1,0 +1,135 @@
+#include "app/Frame.h"
+#include "app/Mode.h"
+#include "tests/app/RecordingMode.h"
+#include "tests/app/SoundWrappers.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Two recording screens, the title current at 640 by 480.
+class Screens : public ::testing::Test {
+protected:
+    Log log;
+    RecordingMode title{"title", log};
+    RecordingMode game{"game", log};
+
+    void SetUp() override {
+        title.width = 640;
+        title.height = 480;
+        currentMode = &title;
+    }
+    void TearDown() override { currentMode = nullptr; }
+};
+
+class ModeSwitch : public Screens {};
+
+TEST_F(ModeSwitch, EntersTheNewModeThenGivesItTheOldModesSize) {
+    game.onEnterAction = [&] { log.push_back(currentMode == &game ? "current=game" : "stale"); };
+    switchMode(game, 0, 3);
+    EXPECT_EQ(log, (Log{"game.onEnter(0,3)", "current=game", "game.onReshape(640,480)"}));
+    EXPECT_EQ(currentMode, &game);
+}
+
+TEST_F(ModeSwitch, ToTheSameModeKeepsItsOwnSize) {
+    game.width = 300;
+    game.height = 200;
+    currentMode = &game;
+    switchMode(game, 1250, 2);
+    EXPECT_EQ(log, (Log{"game.onEnter(1250,2)", "game.onReshape(300,200)"}));
+}
+
+class Dispatch : public Screens {};
+
+class KeyDispatch : public Screens, public ::testing::WithParamInterface<unsigned char> {};
+
+TEST_P(KeyDispatch, ReachesOnKeyUnchanged) {
+    keyboardCallback(GetParam(), 17, 23);
+    EXPECT_EQ(log, (Log{"title.onKey(" + std::to_string(static_cast<int>(GetParam())) + ")"}));
+}
+
+// Keys that neither screen uses arrive as well; 255 must not turn into -1.
+INSTANTIATE_TEST_SUITE_P(Keys, KeyDispatch,
+                         ::testing::Values(' ', 'p', 'P', 0, 26, 28, 127, 128, 255));
+
+TEST_F(Dispatch, SpecialKeysAndReleasesReachTheirOperations) {
+    specialCallback(GLUT_KEY_LEFT, 1, 2);
+    specialUpCallback(GLUT_KEY_LEFT, 1, 2);
+    specialCallback(GLUT_KEY_F1, 1, 2);
+    specialUpCallback(GLUT_KEY_UP, 1, 2);
+    EXPECT_EQ(log, (Log{"title.onSpecialKey(" + std::to_string(GLUT_KEY_LEFT) + ")",
+                        "title.onSpecialKeyUp(" + std::to_string(GLUT_KEY_LEFT) + ")",
+                        "title.onSpecialKey(" + std::to_string(GLUT_KEY_F1) + ")",
+                        "title.onSpecialKeyUp(" + std::to_string(GLUT_KEY_UP) + ")"}));
+}
+
+TEST_F(Dispatch, ReshapePassesTheSizeThrough) {
+    reshapeCallback(800, 600);
+    reshapeCallback(0, 0);
+    EXPECT_EQ(log, (Log{"title.onReshape(800,600)", "title.onReshape(0,0)"}));
+}
+
+TEST_F(Dispatch, EveryCallbackReachesTheModeCurrentWhenItRuns) {
+    keyboardCallback('a', 0, 0);
+    currentMode = &game;
+    keyboardCallback('b', 0, 0);
+    specialCallback(GLUT_KEY_RIGHT, 0, 0);
+    reshapeCallback(10, 20);
+    EXPECT_EQ(log, (Log{"title.onKey(97)", "game.onKey(98)",
+                        "game.onSpecialKey(" + std::to_string(GLUT_KEY_RIGHT) + ")",
+                        "game.onReshape(10,20)"}));
+}
+
+struct QuitPath {
+    std::string name;
+    void (*quit)();
+
+    friend void PrintTo(const QuitPath& path, std::ostream* out) { *out << path.name; }
+};
+
+// Quitting runs in a child process of its own: it ends the process.
+class Quitting : public Screens, public ::testing::WithParamInterface<QuitPath> {
+protected:
+    void SetUp() override {
+        Screens::SetUp();
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    // Escape or a close must end the process before any mode hears of it.
+    void arm() {
+        soundWrappers::onShutDown = [] { std::fputs("sound shut down\n", stderr); };
+        std::atexit([] { std::fputs("exit handlers run\n", stderr); });
+        struct Refuse : Mode {
+            void onKey(int) override { std::_Exit(4); }
+        };
+        static Refuse refuse;
+        currentMode = &refuse;
+    }
+};
+
+TEST_P(Quitting, ShutsSoundDownThenExitsWithStatusZero) {
+    EXPECT_EXIT(
+        {
+            arm();
+            GetParam().quit();
+        },
+        ::testing::ExitedWithCode(0), "sound shut down\nexit handlers run\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Quitting,
+                         ::testing::Values(QuitPath{"Escape", [] { keyboardCallback(27, 0, 0); }},
+                                           QuitPath{"WindowClosed", [] { closeCallback(); }}),
+                         [](const ::testing::TestParamInfo<QuitPath>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/Mode.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// A screen that writes every call it receives, with its arguments, to a shared log, e.g.
+// "title.onEnter(0,3)". An action can be attached to update or draw.
+class RecordingMode : public Mode {
+public:
+    RecordingMode(std::string name, std::vector<std::string>& log)
+        : name(std::move(name)), log(log) {}
+
+    void onKey(int key) override { record("onKey(" + std::to_string(key) + ")"); }
+    void onSpecialKey(int key) override { record("onSpecialKey(" + std::to_string(key) + ")"); }
+    void onSpecialKeyUp(int key) override { record("onSpecialKeyUp(" + std::to_string(key) + ")"); }
+    void onReshape(int w, int h) override {
+        width = w;
+        height = h;
+        record("onReshape(" + std::to_string(w) + "," + std::to_string(h) + ")");
+    }
+    void onEnter(int score, int lives) override {
+        record("onEnter(" + std::to_string(score) + "," + std::to_string(lives) + ")");
+        if (onEnterAction) {
+            onEnterAction();
+        }
+    }
+    void onLeave() override { record("onLeave"); }
+    int draw() override {
+        record("draw");
+        if (drawAction) {
+            drawAction();
+        }
+        return triangles;
+    }
+    void update(int elapsed) override {
+        record("update(" + std::to_string(elapsed) + ")");
+        if (updateAction) {
+            updateAction();
+        }
+    }
+
+    std::function<void()> onEnterAction;
+    std::function<void()> updateAction;
+    std::function<void()> drawAction;
+    int triangles = 0;
+
+private:
+    void record(const std::string& call) { log.push_back(name + "." + call); }
+
+    std::string name;
+    std::vector<std::string>& log;
+};

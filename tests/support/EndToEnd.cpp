@@ -1,0 +1,678 @@
+#include "tests/support/EndToEnd.h"
+
+#include "tests/support/GlDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <png.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace endtoend {
+
+namespace {
+
+constexpr Milliseconds pollInterval = 5ms;
+constexpr Milliseconds serverStartTimeout = 15s;
+constexpr Milliseconds serverStopTimeout = 5s;
+constexpr const char* gameTitle = "Rubblerun";
+
+// X errors (a window that went away mid-query, a grab during a resize) are recorded instead of
+// ending the test process, as Xlib's default handler would.
+std::atomic<int> lastXError{0};
+int recordXError(Display*, XErrorEvent* event) {
+    lastXError = event->error_code;
+    return 0;
+}
+
+void installXErrorHandler() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { XSetErrorHandler(recordXError); });
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits for a child without blocking; empty while it runs.
+std::optional<ExitStatus> reap(const int pid) {
+    int status = 0;
+    const pid_t result = waitpid(pid, &status, WNOHANG);
+    if (result != pid) {
+        return std::nullopt;
+    }
+    ExitStatus exit;
+    exit.exited = WIFEXITED(status);
+    exit.code = exit.exited ? WEXITSTATUS(status) : 0;
+    exit.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return exit;
+}
+
+std::optional<ExitStatus> waitForChild(const int pid, const Milliseconds timeout) {
+    std::optional<ExitStatus> status;
+    waitUntil([&] { return (status = reap(pid)).has_value(); }, timeout);
+    return status;
+}
+
+// Stops a child with a signal, then for good if it does not go.
+void endChild(const int pid, const int signal, const bool group) {
+    // The child may not have made its own group yet, so signal it by itself as well.
+    if (group) {
+        kill(-pid, signal);
+    }
+    kill(pid, signal);
+    if (!waitForChild(pid, serverStopTimeout)) {
+        if (group) {
+            kill(-pid, SIGKILL);
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+// A child that outlives a crashed test process would keep its server or window forever.
+void endWithParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+}
+
+unsigned int modifierKeysym(const Modifier modifier) {
+    switch (modifier) {
+        case Modifier::alt:
+            return XK_Alt_L;
+        case Modifier::shift:
+            return XK_Shift_L;
+        case Modifier::control:
+            return XK_Control_L;
+        case Modifier::none:
+            break;
+    }
+    return NoSymbol;
+}
+
+KeyCode keycodeOf(Display* display, const KeySym keysym, const std::string& name) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code == 0) {
+        throw std::invalid_argument("no key on the test keyboard for " + name);
+    }
+    return code;
+}
+
+void sendKey(Display* display, const std::string& key, const Modifier modifier, const bool press) {
+    const KeySym keysym = XStringToKeysym(key.c_str());
+    if (keysym == NoSymbol) {
+        throw std::invalid_argument("unknown key name " + key);
+    }
+    const KeyCode code = keycodeOf(display, keysym, key);
+    const KeySym modifierSym = modifierKeysym(modifier);
+    // The modifier goes down before the key and comes up after it, as a player's fingers do.
+    if (press && modifierSym != NoSymbol) {
+        XTestFakeKeyEvent(display, keycodeOf(display, modifierSym, "modifier"), True, CurrentTime);
+    }
+    XTestFakeKeyEvent(display, code, press ? True : False, CurrentTime);
+    if (!press && modifierSym != NoSymbol) {
+        XTestFakeKeyEvent(display, keycodeOf(display, modifierSym, "modifier"), False, CurrentTime);
+    }
+    XSync(display, False);
+}
+
+int shift(unsigned long mask) {
+    int bits = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++bits;
+    }
+    return bits;
+}
+
+std::string currentTestName() {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (info == nullptr) {
+        return "unnamed";
+    }
+    std::string name = std::string(info->test_suite_name()) + "." + info->name();
+    for (char& c : name) {
+        if (c == '/') {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, const Milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        if (condition()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(pollInterval);
+    }
+}
+
+std::filesystem::path buildFolder() {
+    return RUBBLERUN_BINARY_DIR;
+}
+std::filesystem::path sourceFolder() {
+    return RUBBLERUN_SOURCE_DIR;
+}
+
+// ---- Image
+
+Pixel Image::at(const int x, const int y) const {
+    return pixels[static_cast<std::size_t>((height - 1 - y) * width + x)];
+}
+
+int Image::count(int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) const {
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    int matches = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            matches += test(at(x, y)) ? 1 : 0;
+        }
+    }
+    return matches;
+}
+
+bool Image::savePng(const std::filesystem::path& file) const {
+    static_assert(sizeof(Pixel) == 3, "pixels are packed RGB triples");
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    std::filesystem::create_directories(file.parent_path());
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGB;
+    const bool written =
+        png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), width * 3, nullptr) != 0;
+    png_image_free(&image);
+    return written;
+}
+
+// ---- VirtualDisplay
+
+VirtualDisplay::VirtualDisplay(const int width, const int height) {
+    installXErrorHandler();
+    int ready[2];
+    if (pipe(ready) != 0) {
+        fail("pipe for Xvfb");
+    }
+    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    const std::string readyFd = std::to_string(ready[1]);
+    serverPid = fork();
+    if (serverPid < 0) {
+        fail("fork for Xvfb");
+    }
+    if (serverPid == 0) {
+        endWithParent();
+        close(ready[0]);
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ready[1]);
+
+    // Xvfb writes its display number once it accepts connections.
+    std::string number;
+    pollfd waitFor{ready[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + serverStartTimeout;
+    while (number.find('\n') == std::string::npos) {
+        const auto left =
+            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[16];
+        const ssize_t got = read(ready[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        number.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(ready[0]);
+    if (number.find('\n') == std::string::npos) {
+        endChild(serverPid, SIGKILL, false);
+        throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
+    }
+    displayName = ":" + number.substr(0, number.find('\n'));
+    display = XOpenDisplay(displayName.c_str());
+    if (display == nullptr) {
+        endChild(serverPid, SIGKILL, false);
+        throw std::runtime_error("cannot connect to Xvfb on " + displayName);
+    }
+    // Held keys send one press and one release, so that a test sees exactly what it sent.
+    XAutoRepeatOff(display);
+    XSync(display, False);
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    if (serverPid > 0) {
+        endChild(serverPid, SIGTERM, false);
+    }
+}
+
+std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) const {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::optional<WindowId> found;
+    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+        return found;
+    }
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+            XWindowAttributes attributes{};
+            if (title == name && XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+                attributes.map_state == IsViewable) {
+                found = children[i];
+            }
+            XFree(name);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+std::optional<WindowSize> VirtualDisplay::size(const WindowId window) const {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, window, &attributes) == 0) {
+        return std::nullopt;
+    }
+    return WindowSize{attributes.width, attributes.height};
+}
+
+void VirtualDisplay::focus(const WindowId window) const {
+    const auto extent = size(window);
+    if (extent) {
+        XWarpPointer(display, None, window, 0, 0, 0, 0, extent->width / 2, extent->height / 2);
+    }
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void VirtualDisplay::press(const std::string& key, const Modifier modifier) const {
+    sendKey(display, key, modifier, true);
+}
+
+void VirtualDisplay::release(const std::string& key, const Modifier modifier) const {
+    sendKey(display, key, modifier, false);
+}
+
+void VirtualDisplay::tap(const std::string& key, const Modifier modifier) const {
+    press(key, modifier);
+    release(key, modifier);
+}
+
+void VirtualDisplay::resize(const WindowId window, const int width, const int height) const {
+    XResizeWindow(display, window, static_cast<unsigned int>(width),
+                  static_cast<unsigned int>(height));
+    XSync(display, False);
+}
+
+void VirtualDisplay::move(const WindowId window, const int x, const int y) const {
+    XMoveWindow(display, window, x, y);
+    XSync(display, False);
+}
+
+void VirtualDisplay::requestClose(const WindowId window) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
+Image VirtualDisplay::grab(const WindowId window) const {
+    Image image;
+    const auto extent = size(window);
+    if (!extent) {
+        return image;
+    }
+    lastXError = 0;
+    XImage* shot = XGetImage(display, window, 0, 0, static_cast<unsigned int>(extent->width),
+                             static_cast<unsigned int>(extent->height), AllPlanes, ZPixmap);
+    XSync(display, False);
+    if (shot == nullptr || lastXError != 0) {
+        if (shot != nullptr) {
+            XDestroyImage(shot);
+        }
+        return image;
+    }
+    image.width = shot->width;
+    image.height = shot->height;
+    image.pixels.resize(static_cast<std::size_t>(image.width * image.height));
+    const int redShift = shift(shot->red_mask);
+    const int greenShift = shift(shot->green_mask);
+    const int blueShift = shift(shot->blue_mask);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long value = XGetPixel(shot, x, y);
+            image.pixels[static_cast<std::size_t>(y * image.width + x)] =
+                Pixel{static_cast<std::uint8_t>((value & shot->red_mask) >> redShift),
+                      static_cast<std::uint8_t>((value & shot->green_mask) >> greenShift),
+                      static_cast<std::uint8_t>((value & shot->blue_mask) >> blueShift)};
+        }
+    }
+    XDestroyImage(shot);
+    return image;
+}
+
+// ---- Game
+
+// The game's standard output, drained from the pseudo-terminal by a thread of its own so that
+// the game never blocks on a full terminal buffer.
+struct Game::Output {
+    int terminal = -1;
+    std::thread reader;
+    mutable std::mutex lock;
+    std::string text;
+    std::atomic<bool> closed{false};
+
+    void drain() {
+        char buffer[4096];
+        while (true) {
+            const ssize_t got = read(terminal, buffer, sizeof buffer);
+            if (got > 0) {
+                const std::lock_guard<std::mutex> guard(lock);
+                text.append(buffer, static_cast<std::size_t>(got));
+            } else if (got < 0 && errno == EINTR) {
+                continue;
+            } else {
+                break;  // the game and everything it started have closed the terminal
+            }
+        }
+        closed = true;
+    }
+
+    std::string snapshot() const {
+        const std::lock_guard<std::mutex> guard(lock);
+        return text;
+    }
+
+    ~Output() {
+        if (reader.joinable()) {
+            reader.join();
+        }
+        if (terminal >= 0) {
+            close(terminal);
+        }
+    }
+};
+
+Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
+    server = std::make_unique<VirtualDisplay>();
+    char pattern[] = "/tmp/rubblerun-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        fail("temporary folder");
+    }
+    workingFolder = pattern;
+    try {
+        start(options);
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+void Game::start(const GameOptions& options) {
+    namespace fs = std::filesystem;
+    const fs::path data = workingFolder / "data";
+    if (fs::exists(sourceFolder() / "data")) {
+        fs::copy(sourceFolder() / "data", data, fs::copy_options::recursive);
+    } else {
+        fs::create_directory(data);
+    }
+    for (const std::string& name : options.deletedFiles) {
+        fs::remove(data / name);
+    }
+    for (const auto& [name, bytes] : options.replacedFiles) {
+        std::ofstream(data / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    const fs::path program =
+        options.program.empty() ? buildFolder() / "rubblerun" : options.program;
+    std::vector<std::string> arguments{program.string()};
+    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
+    const std::string errorFile = (workingFolder / "stderr.txt").string();
+
+    standardOutput->terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (standardOutput->terminal < 0 || grantpt(standardOutput->terminal) != 0 ||
+        unlockpt(standardOutput->terminal) != 0) {
+        fail("pseudo-terminal");
+    }
+    // The test holds the game's side of the terminal open until the game has it, so the
+    // reader never sees it closed before the game starts.
+    const int console = open(ptsname(standardOutput->terminal), O_RDWR | O_NOCTTY);
+    if (console < 0) {
+        fail("pseudo-terminal");
+    }
+    termios raw{};
+    tcgetattr(console, &raw);
+    cfmakeraw(&raw);  // no \r before \n: the test reads what the game wrote
+    tcsetattr(console, TCSANOW, &raw);
+
+    [[maybe_unused]] const std::string preload = glDriverPreload();
+    gamePid = fork();
+    if (gamePid < 0) {
+        fail("fork for the game");
+    }
+    if (gamePid == 0) {
+        // A group of its own, so that the game and anything it starts end together.
+        setsid();
+        endWithParent();
+        close(standardOutput->terminal);
+        const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, STDIN_FILENO);
+        dup2(console, STDOUT_FILENO);
+        dup2(errors, STDERR_FILENO);
+        if (chdir(workingFolder.c_str()) != 0) {
+            _exit(126);
+        }
+        setenv("DISPLAY", server->name().c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+#if defined(__SANITIZE_ADDRESS__)
+        // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
+        if (!preload.empty()) {
+            setenv("LD_PRELOAD", preload.c_str(), 1);
+            const char* asan = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        }
+#endif
+        for (const auto& [variable, value] : options.environment) {
+            setenv(variable.c_str(), value.c_str(), 1);
+        }
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(console);
+    standardOutput->reader = std::thread([output = standardOutput.get()] { output->drain(); });
+}
+
+Game::~Game() {
+    if (::testing::Test::HasFailure()) {
+        reportFailure();
+    }
+    stop();
+}
+
+void Game::stop() {
+    if (gamePid > 0 && !exitStatus) {
+        exitStatus = reap(gamePid);
+        if (!exitStatus) {
+            endChild(gamePid, SIGKILL, true);
+        }
+    }
+    standardOutput.reset();  // joins the reader once the game's side of the terminal is gone
+    server.reset();
+    if (!workingFolder.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(workingFolder, ignored);
+    }
+}
+
+void Game::reportFailure() {
+    if (gameWindow && running()) {
+        const Image image = grab();
+        const auto file = buildFolder() / "e2e-failures" / (currentTestName() + ".png");
+        if (image.savePng(file)) {
+            std::cerr << "The game's window at the failure: " << file.string() << "\n";
+        }
+    }
+    std::cerr << "The game's standard output:\n"
+              << output() << "\nIts standard error:\n"
+              << errors() << "\n";
+}
+
+std::optional<WindowId> Game::waitForWindow(const Milliseconds timeout) {
+    waitUntil(
+        [&] {
+            gameWindow = server->findWindow(gameTitle);
+            return gameWindow.has_value() || !running();
+        },
+        timeout);
+    if (gameWindow) {
+        server->move(*gameWindow, 0, 0);
+        server->focus(*gameWindow);
+    }
+    return gameWindow;
+}
+
+std::string Game::output() const {
+    return standardOutput ? standardOutput->snapshot() : std::string();
+}
+
+std::string Game::errors() const {
+    return readAll(workingFolder / "stderr.txt");
+}
+
+bool Game::waitForOutput(const std::string& text, const Milliseconds timeout) const {
+    return waitUntil([&] { return output().find(text) != std::string::npos; }, timeout);
+}
+
+bool Game::running() {
+    if (!exitStatus && gamePid > 0) {
+        exitStatus = reap(gamePid);
+    }
+    return !exitStatus.has_value();
+}
+
+std::optional<ExitStatus> Game::waitForExit(const Milliseconds timeout) {
+    waitUntil([&] { return !running(); }, timeout);
+    if (exitStatus && standardOutput) {
+        // Everything the game wrote is in once its side of the terminal has closed.
+        waitUntil([&] { return standardOutput->closed.load(); }, serverStopTimeout);
+    }
+    return exitStatus;
+}
+
+void Game::press(const std::string& key, const Modifier modifier) {
+    server->press(key, modifier);
+}
+
+void Game::release(const std::string& key, const Modifier modifier) {
+    server->release(key, modifier);
+}
+
+void Game::tap(const std::string& key, const Modifier modifier) {
+    server->tap(key, modifier);
+}
+
+Image Game::grab() const {
+    return gameWindow ? server->grab(*gameWindow) : Image{};
+}
+
+std::optional<Image> Game::waitForImage(const std::function<bool(const Image&)>& test,
+                                        const Milliseconds timeout) const {
+    std::optional<Image> found;
+    waitUntil(
+        [&] {
+            Image image = grab();
+            if (image.width > 0 && test(image)) {
+                found = std::move(image);
+            }
+            return found.has_value();
+        },
+        timeout);
+    return found;
+}
+
+bool Game::resize(const int width, const int height) {
+    if (!gameWindow) {
+        return false;
+    }
+    server->resize(*gameWindow, width, height);
+    return waitUntil([&] { return server->size(*gameWindow) == WindowSize{width, height}; });
+}
+
+void Game::requestClose() {
+    if (gameWindow) {
+        server->requestClose(*gameWindow);
+    }
+}
+
+std::filesystem::path Game::saveScreenshot(const std::string& name) const {
+    const auto file = buildFolder() / "e2e-shots" / (name + ".png");
+    grab().savePng(file);
+    return file;
+}
+
+}  // namespace endtoend

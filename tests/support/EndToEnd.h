@@ -1,0 +1,186 @@
+#pragma once
+
+// End-to-end runs of the real game, for tests that drive it as a player would.
+//
+// A Game starts its own Xvfb server (24-bit screen, any free display number), copies data/ into
+// a fresh temporary working folder, optionally deletes or replaces chosen files there, and
+// starts build/rubblerun in that folder on that server. Standard output goes through a
+// pseudo-terminal, so the game writes it line by line as it would to a console. The test then
+// sends real key events through XTest, reads the window's pixels, resizes or closes the window,
+// and waits for output or the exit status. Every wait polls with a timeout; nothing sleeps for
+// a fixed time.
+//
+// When the Game is destroyed it kills the game and its server and removes the folder. If the
+// test has failed by then, it first saves a screenshot under
+// <build>/e2e-failures/<suite>.<test>.png and prints the game's output.
+//
+//     endtoend::Game game;
+//     game.waitForWindow();
+//     game.tap("space");
+//     game.press("Left");  ...  game.release("Left");
+//     game.tap("Right", endtoend::Modifier::alt);
+//     const endtoend::Image shot = game.grab();
+//     game.tap("Escape");
+//     EXPECT_EQ(game.waitForExit()->code, 0);
+//
+// Keys are X keysym names: "space", "p", "Escape", "Left", "Right", "Up", "Down", "a".
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+
+namespace endtoend {
+
+using namespace std::chrono_literals;
+using Milliseconds = std::chrono::milliseconds;
+using WindowId = unsigned long;  // an X window
+
+constexpr Milliseconds defaultTimeout = 30s;
+
+// Polls condition every few milliseconds until it holds or the timeout runs out; returns
+// whether it held.
+bool waitUntil(const std::function<bool()>& condition, Milliseconds timeout = defaultTimeout);
+
+struct Pixel {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+
+    bool operator==(const Pixel&) const = default;
+    bool isBlack() const { return r == 0 && g == 0 && b == 0; }
+    bool isWhite() const { return r == 255 && g == 255 && b == 255; }
+};
+
+// A window's pixels. Positions count from the bottom-left corner, as OpenGL and drawText do.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<Pixel> pixels;  // rows from the top down, as in the PNG file
+
+    Pixel at(int x, int y) const;  // y from the bottom edge
+    // Pixels matching the test in the box x0 <= x < x1, y0 <= y < y1 (from the bottom edge),
+    // clipped to the image.
+    int count(int x0, int y0, int x1, int y1, const std::function<bool(Pixel)>& test) const;
+    bool savePng(const std::filesystem::path& file) const;
+};
+
+enum class Modifier { none, alt, shift, control };
+
+// A process's end: exited with code (exit(-1) shows as 255), or killed by signal.
+struct ExitStatus {
+    bool exited = false;
+    int code = 0;
+    int signal = 0;
+};
+
+struct WindowSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const WindowSize&) const = default;
+};
+
+// An Xvfb server of our own, so that parallel tests never take each other's keyboard focus.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(int width = 1024, int height = 1024);  // throws if Xvfb fails
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    const std::string& name() const { return displayName; }  // for DISPLAY, e.g. ":12"
+    _XDisplay* connection() const { return display; }
+
+    // A mapped top-level window with this title, if there is one.
+    std::optional<WindowId> findWindow(const std::string& title) const;
+    std::optional<WindowSize> size(WindowId window) const;
+
+    void focus(WindowId window) const;  // keyboard focus and the pointer into the window
+    void press(const std::string& key, Modifier modifier = Modifier::none) const;
+    void release(const std::string& key, Modifier modifier = Modifier::none) const;
+    void tap(const std::string& key, Modifier modifier = Modifier::none) const;
+    void resize(WindowId window, int width, int height) const;
+    void move(WindowId window, int x, int y) const;  // top-left corner, in screen pixels
+    // What a window manager sends when the user closes the window.
+    void requestClose(WindowId window) const;
+    // Empty (width 0) if the window cannot be read.
+    Image grab(WindowId window) const;
+
+private:
+    std::string displayName;
+    _XDisplay* display = nullptr;
+    int serverPid = -1;
+};
+
+struct GameOptions {
+    std::filesystem::path program;  // default: <build>/rubblerun
+    std::vector<std::string> arguments;
+    std::vector<std::string> deletedFiles;  // names under data/, removed from the copy
+    std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
+    std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
+};
+
+class Game {
+public:
+    explicit Game(GameOptions options = {});  // starts the game; throws if it cannot
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    VirtualDisplay& display() { return *server; }
+    const std::filesystem::path& folder() const { return workingFolder; }
+
+    // Waits for the "Rubblerun" window, places it at the screen's top-left corner (there is no
+    // window manager to place it, and only a window wholly on the screen can be read) and gives
+    // it the keyboard focus. Empty if the game exited first or the timeout ran out.
+    std::optional<WindowId> waitForWindow(Milliseconds timeout = defaultTimeout);
+    std::optional<WindowId> window() const { return gameWindow; }
+
+    std::string output() const;  // standard output so far
+    std::string errors() const;  // standard error so far
+    bool waitForOutput(const std::string& text, Milliseconds timeout = defaultTimeout) const;
+    // Empty if the game is still running when the timeout runs out.
+    std::optional<ExitStatus> waitForExit(Milliseconds timeout = defaultTimeout);
+    bool running();
+
+    // Key events go to the game's window (waitForWindow first).
+    void press(const std::string& key, Modifier modifier = Modifier::none);
+    void release(const std::string& key, Modifier modifier = Modifier::none);
+    void tap(const std::string& key, Modifier modifier = Modifier::none);
+
+    Image grab() const;
+    // The first grab that passes the test, or empty once the timeout runs out.
+    std::optional<Image> waitForImage(const std::function<bool(const Image&)>& test,
+                                      Milliseconds timeout = defaultTimeout) const;
+    // Resizes the window and waits until the server reports the new size.
+    bool resize(int width, int height);
+    void requestClose();
+    // Saves the window as <build>/e2e-shots/<name>.png for a person to look at; returns the path.
+    std::filesystem::path saveScreenshot(const std::string& name) const;
+
+private:
+    struct Output;
+    void start(const GameOptions& options);
+    void stop();
+    void reportFailure();
+
+    std::unique_ptr<VirtualDisplay> server;
+    std::filesystem::path workingFolder;
+    std::unique_ptr<Output> standardOutput;
+    std::optional<WindowId> gameWindow;
+    std::optional<ExitStatus> exitStatus;
+    int gamePid = -1;
+};
+
+// The build folder and the repository root, for tests that need files from either.
+std::filesystem::path buildFolder();
+std::filesystem::path sourceFolder();
+
+}  // namespace endtoend
