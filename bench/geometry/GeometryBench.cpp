@@ -12,23 +12,25 @@ namespace {
 constexpr const char* tetraPath = RUBBLERUN_SOURCE_DIR "/data/tetra.raw";
 constexpr float roughness = 0.75f;
 
-void shape(Mesh& mesh, const std::int32_t seed, const int passes) {
+// The tetrahedron, normalised and subdivided by passes with the seeds seed, seed + 1, ...
+void roughen(Mesh& mesh, const std::int32_t seed, const int passes) {
     mesh.load(tetraPath);
     mesh.normalise();
     for (int pass = 0; pass < passes; ++pass) {
         subdivide(mesh, seed + pass, roughness);
     }
+}
+
+// A rock's mesh: roughened and smoothly lit.
+void shape(Mesh& mesh, const std::int32_t seed, const int passes) {
+    roughen(mesh, seed, passes);
     mesh.computeSmoothNormals();
 }
 
 // One pass over a mesh of 4^k triangles; the figure is the number of triangles made per second.
 void BM_Subdivide(benchmark::State& state) {
     Mesh source;
-    source.load(tetraPath);
-    source.normalise();
-    for (int pass = 0; pass < state.range(0); ++pass) {
-        subdivide(source, 100 + pass, roughness);
-    }
+    roughen(source, 100, static_cast<int>(state.range(0)));
     Mesh mesh;
     for (auto _ : state) {
         mesh.triangles = source.triangles;
@@ -62,11 +64,7 @@ BENCHMARK(BM_RockWithItsChildren)->Repetitions(15)->ReportAggregatesOnly(true);
 
 void BM_SmoothNormals(benchmark::State& state) {
     Mesh source;
-    source.load(tetraPath);
-    source.normalise();
-    for (int pass = 0; pass < state.range(0); ++pass) {
-        subdivide(source, 100 + pass, roughness);
-    }
+    roughen(source, 100, static_cast<int>(state.range(0)));
     Mesh mesh;
     for (auto _ : state) {
         mesh.triangles = source.triangles;

@@ -103,16 +103,25 @@ INSTANTIATE_TEST_SUITE_P(Data, ModelFile,
                              return name.substr(0, name.find('.'));
                          });
 
-class ShipModel : public ::testing::Test {
+// One of the committed models, read afresh for each test, with its bounds.
+class DataModel : public ::testing::Test {
 protected:
+    explicit DataModel(const char* file_) : file(file_) {}
+
     void SetUp() override {
-        triangles = readRawModel(dataPath("newship.raw")).triangles;
+        triangles = readRawModel(dataPath(file)).triangles;
         ASSERT_FALSE(triangles.empty());
         bounds = boundsOf(triangles);
     }
 
+    const char* file;
     std::vector<RawTriangle> triangles;
     Bounds bounds;
+};
+
+class ShipModel : public DataModel {
+protected:
+    ShipModel() : DataModel("newship.raw") {}
 };
 
 TEST_F(ShipModel, IsLongestFromNoseToTail) {
@@ -177,16 +186,9 @@ TEST_F(ShipModel, CockpitAndFinsRiseOnTheMinusZSide) {
     EXPECT_GT(noseZ - bounds.low.z, 2.0f * (bounds.high.z - noseZ));
 }
 
-class TitleModel : public ::testing::Test {
+class TitleModel : public DataModel {
 protected:
-    void SetUp() override {
-        triangles = readRawModel(dataPath("title.raw")).triangles;
-        ASSERT_FALSE(triangles.empty());
-        bounds = boundsOf(triangles);
-    }
-
-    std::vector<RawTriangle> triangles;
-    Bounds bounds;
+    TitleModel() : DataModel("title.raw") {}
 };
 
 TEST_F(TitleModel, IsAWordAboutSixUnitsWideAndOneTallCentredOnX) {

@@ -12,8 +12,8 @@
 #include "entities/Rock.h"
 #include "entities/Ship.h"
 #include "entities/Shot.h"
-#include "tests/entities/GlContext.h"
 #include "tests/entities/TestModels.h"
+#include "tests/support/GameView.h"
 
 // Counts the allocations made on this thread while counting is on. The renderer's own worker
 // threads are not counted. Under AddressSanitizer, which owns operator new, nothing is counted

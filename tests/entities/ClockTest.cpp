@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "entities/Clock.h"
-#include "tests/entities/GlContext.h"
+#include "tests/support/GameView.h"
 
 namespace {
 

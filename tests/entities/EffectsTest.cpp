@@ -10,8 +10,9 @@
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
 #include "geometry/Random.h"
-#include "tests/entities/GlContext.h"
 #include "tests/entities/ParamNames.h"
+#include "tests/entities/RandomReplay.h"
+#include "tests/support/GameView.h"
 
 namespace {
 
@@ -208,14 +209,6 @@ TEST_F(EffectsTest, DebrisDrawingLeavesTheStateAsFound) {
     const auto before = testgl::currentDrawingState();
     piece.draw();
     EXPECT_EQ(testgl::currentDrawingState(), before);
-}
-
-Vec3 replayAxis() {
-    const float z = Random::uniform();
-    const float y = Random::uniform();
-    const float x = Random::uniform();
-    Vec3 axis{x, y, z};
-    return axis.normalize();
 }
 
 TEST_F(EffectsTest, RandomAxisTakesZFromTheFirstDraw) {

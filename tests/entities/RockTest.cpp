@@ -10,9 +10,10 @@
 #include "entities/LightSlots.h"
 #include "entities/Rock.h"
 #include "geometry/Random.h"
-#include "tests/entities/GlContext.h"
 #include "tests/entities/ParamNames.h"
+#include "tests/entities/RandomReplay.h"
 #include "tests/entities/TestModels.h"
+#include "tests/support/GameView.h"
 
 namespace {
 
@@ -314,14 +315,6 @@ TEST_P(RockBreakBySize, HalvesSplitSymmetricallyAboutTheParentsMotion) {
 INSTANTIATE_TEST_SUITE_P(Cases, RockBreakBySize,
                          ::testing::Values(BreakCase{"Medium", 6, 3}, BreakCase{"Large", 12, 6}),
                          ByCaseName{});
-
-Vec3 replayAxis() {
-    const float z = Random::uniform();
-    const float y = Random::uniform();
-    const float x = Random::uniform();
-    Vec3 axis{x, y, z};
-    return axis.normalize();
-}
 
 TEST_F(RockBreak, DrawsSplitThenEachHalfThenTheDebrisInOrder) {
     auto rock = preparedRock(6);

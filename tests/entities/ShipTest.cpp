@@ -6,9 +6,9 @@
 
 #include "entities/Ship.h"
 #include "entities/Shot.h"
-#include "tests/entities/GlContext.h"
 #include "tests/entities/ParamNames.h"
 #include "tests/entities/TestModels.h"
+#include "tests/support/GameView.h"
 
 namespace {
 
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShipDrawCount,
                          ByCaseName{});
 
 // The point of the drawn flames farthest from the ship's centre along axis.
-Vec3 farthestFlamePoint(const std::vector<testgl::FeedbackPrimitive>& drawn, const Vec3& along) {
+Vec3 farthestFlamePoint(const std::vector<testgl::WorldPrimitive>& drawn, const Vec3& along) {
     Vec3 best{};
     float bestReach = -1e9f;
     for (const auto& p : drawn) {

@@ -9,37 +9,21 @@
 #include <vector>
 
 #include "geometry/Mesh.h"
-#include "tests/geometry/GlWindow.h"
+#include "tests/geometry/Triangles.h"
+#include "tests/support/GlWindow.h"
 
 namespace {
 
-Triangle triangleOf(const Vec3& a, const Vec3& b, const Vec3& c) {
-    Triangle t{};
-    t.vertices[0].position = a;
-    t.vertices[1].position = b;
-    t.vertices[2].position = c;
-    t.computeFaceNormal();
-    return t;
-}
+// The window's feedback of one polygon: window position, colour, texture coordinate.
+using FedPolygon = std::vector<FeedbackVertex>;
 
-// One vertex as OpenGL's feedback mode reports it: window position, colour, texture coordinate.
-struct FedVertex {
-    float x, y, z;
-    float r, g, b, a;
-    float s, t, p, q;
-};
+constexpr int viewSide = 64;
 
-using FedPolygon = std::vector<FedVertex>;
-
-class MeshDrawing : public ::testing::Test {
+class MeshDrawing : public GlWindowTest {
 protected:
     void SetUp() override {
-        openHiddenGlWindow();
-        glViewport(0, 0, glWindowSide, glWindowSide);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        GlWindowTest::SetUp();
+        glViewport(0, 0, viewSide, viewSide);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         glDisable(GL_COLOR_MATERIAL);
@@ -48,32 +32,12 @@ protected:
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 
-    void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
-
     // The polygons that `drawing` sends through the pipeline, captured instead of rasterised.
     static std::vector<FedPolygon> feedbackOf(const std::function<void()>& drawing) {
-        std::vector<GLfloat> buffer(1 << 16);
-        glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-        glRenderMode(GL_FEEDBACK);
-        drawing();
-        const GLint used = glRenderMode(GL_RENDER);
         std::vector<FedPolygon> polygons;
-        for (GLint i = 0; i < used;) {
-            const auto token = static_cast<GLint>(buffer[static_cast<std::size_t>(i++)]);
-            if (token == GL_PASS_THROUGH_TOKEN) {
-                ++i;
-                continue;
-            }
-            EXPECT_EQ(token, GL_POLYGON_TOKEN);
-            const auto count = static_cast<int>(buffer[static_cast<std::size_t>(i++)]);
-            FedPolygon polygon;
-            for (int v = 0; v < count; ++v) {
-                FedVertex vertex{};
-                std::copy_n(buffer.begin() + i, 11, &vertex.x);
-                i += 11;
-                polygon.push_back(vertex);
-            }
-            polygons.push_back(polygon);
+        for (const FeedbackPrimitive& drawn : feedbackPrimitives(drawing)) {
+            EXPECT_EQ(drawn.token, GL_POLYGON_TOKEN);
+            polygons.push_back(drawn.vertices);
         }
         return polygons;
     }
@@ -282,9 +246,9 @@ TEST_F(MeshDrawing, ColouredMeshSendsEachVertexColour) {
     ASSERT_EQ(polygons[0].size(), 3u);
     for (std::size_t v = 0; v < 3; ++v) {
         const Vec3& c = mesh.triangles[0].vertices[v].colour;
-        EXPECT_NEAR(polygons[0][v].r, c.x, 1e-3f);
-        EXPECT_NEAR(polygons[0][v].g, c.y, 1e-3f);
-        EXPECT_NEAR(polygons[0][v].b, c.z, 1e-3f);
+        EXPECT_NEAR(polygons[0][v].red, c.x, 1e-3f);
+        EXPECT_NEAR(polygons[0][v].green, c.y, 1e-3f);
+        EXPECT_NEAR(polygons[0][v].blue, c.z, 1e-3f);
     }
     std::array<GLfloat, 4> current{};
     glGetFloatv(GL_CURRENT_COLOR, current.data());

@@ -11,17 +11,9 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/Random.h"
+#include "tests/geometry/Triangles.h"
 
 namespace {
-
-Triangle triangleOf(const Vec3& a, const Vec3& b, const Vec3& c) {
-    Triangle t{};
-    t.vertices[0].position = a;
-    t.vertices[1].position = b;
-    t.vertices[2].position = c;
-    t.computeFaceNormal();
-    return t;
-}
 
 void expectNear(const Vec3& actual, const Vec3& expected, const float tolerance = 1e-6f) {
     EXPECT_NEAR(actual.x, expected.x, tolerance);

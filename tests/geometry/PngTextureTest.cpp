@@ -13,7 +13,7 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/PngTexture.h"
-#include "tests/geometry/GlWindow.h"
+#include "tests/support/GlWindow.h"
 #include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PngFiles.h"
 
@@ -385,15 +385,15 @@ TEST(PngTexture, NextPowerOfTwo) {
 }
 
 // Uploading through the mesh into a real context.
-class TextureLoading : public ::testing::Test {
+class TextureLoading : public GlWindowTest {
 protected:
     void SetUp() override {
-        openHiddenGlWindow();
+        GlWindowTest::SetUp();
         unsetenv("VIEWING_GAMMA");
     }
     void TearDown() override {
         unsetenv("VIEWING_GAMMA");
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GlWindowTest::TearDown();
     }
 
     std::string writePng(const PngSpec& spec) {
@@ -573,7 +573,7 @@ TEST_P(UnloadableTexture, EndsTheProcessWithStatusOne) {
         {
             std::fflush(stdout);
             dup2(STDERR_FILENO, STDOUT_FILENO);
-            openHiddenGlWindow();
+            openTestWindow();
             Mesh mesh;
             mesh.loadTexture(path.c_str());
         },

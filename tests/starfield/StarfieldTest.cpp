@@ -5,8 +5,8 @@
 
 #include "game/Starfield.h"
 #include "geometry/Random.h"
-#include "tests/entities/GlContext.h"
 #include "tests/entities/ParamNames.h"
+#include "tests/support/GameView.h"
 
 namespace {
 
@@ -135,7 +135,7 @@ TEST_F(StarfieldDrawing, DrawsEveryStarInItsColourFromThePhaseOn) {
     EXPECT_EQ(testgl::currentDrawingState(), before);
     ASSERT_EQ(drawn.size(), 200u);
     for (std::size_t i = 0; i < drawn.size(); ++i) {
-        ASSERT_EQ(drawn[i].token, static_cast<GLfloat>(GL_POINT_TOKEN));
+        ASSERT_EQ(drawn[i].token, GL_POINT_TOKEN);
         const auto& v = drawn[i].vertices[0];
         EXPECT_NEAR(v.position.x, 200 * field.starPositions[i].x, 1e-2) << "star " << i;
         EXPECT_NEAR(v.position.y, 200 * field.starPositions[i].y, 1e-2) << "star " << i;

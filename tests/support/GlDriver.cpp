@@ -1,8 +1,10 @@
 #include "tests/support/GlDriver.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <array>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -53,4 +55,16 @@ std::string glDriverPreload() {
         list += (list.empty() ? "" : ":") + library.string();
     }
     return list;
+}
+
+void keepLoadedGlDriversLoaded() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && std::strstr(info->dlpi_name, "_dri.so") != nullptr) {
+                // Never closed, like the handles above.
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
 }

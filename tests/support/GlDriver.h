@@ -10,6 +10,10 @@
 // Keeps the driver libraries of this process loaded to the end.
 void keepGlDriverLoaded();
 
+// Keeps every GL driver (a *_dri.so) that this process has loaded by now loaded to the end,
+// wherever it was found: call it once a context is open.
+void keepLoadedGlDriversLoaded();
+
 // The driver libraries as an LD_PRELOAD list for a child process (empty if none are found),
 // so that they are never unloaded there either.
 std::string glDriverPreload();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/music/XmWriter.h"
+#include "tools/synth/Noise.h"
 
 namespace {
 
@@ -55,20 +56,6 @@ constexpr int setPanningEffect = 0x08;
 constexpr int arpeggioEffect = 0x00;
 
 // -- instruments -------------------------------------------------------------------------
-
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state(seed) {}
-    double next() {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return double(state) / 2147483647.5 - 1.0;
-    }
-
-private:
-    std::uint32_t state;
-};
 
 std::vector<std::int16_t> normalised(const std::vector<double>& wave) {
     double loudest = 0.0;

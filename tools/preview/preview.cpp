@@ -5,14 +5,14 @@
 //   previewmodel title <out.png> [angle=0] [size=512]
 //
 // The ship is seen through the game's orthographic view of the field, zoomed in by `zoom`;
-// `spin` > 0 banks it as when turning left, < 0 as when turning right; `tilt` turns the whole
-// scene about the screen's x axis to look at the model from the side. The title is seen
+// `spin` > 0 banks it as when turning left, < 0 as when turning right; `thrust` lights the main
+// engine and the right-hand jet; `tilt` turns the whole scene about the screen's x axis to look
+// at the model from the side. The ship is the game's own TexturedShip, drawn as in play. The title is seen
 // through the title screen's perspective view, turned by `angle` degrees about y, with the
 // start prompt in place and its baseline marked in red.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,13 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "entities/Ship.h"
 #include "geometry/Mesh.h"
 #include "tools/shiptexture/PngFile.h"
 
 namespace {
 
-constexpr float shipScale = 8.0f;
-constexpr float bankAngle = 30.0f;
 constexpr float titleScale = 40.0f;
 constexpr float fieldHalfSize = 100.0f;
 constexpr float promptSize = 20.0f;
@@ -48,37 +47,9 @@ struct Options {
 };
 
 Options options;
-Mesh model;
+std::unique_ptr<TexturedShip> ship;
+Mesh model;   // the title
 int windowSize = 512;
-
-// The game's loader fills the bound texture; until it does, the preview uploads the image
-// itself, first file row as t = 0, with the same sampling the game asks for.
-void ensureTexture(const char* path) {
-    model.loadTexture(path);
-    if (model.texture != 0) {
-        return;
-    }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path)) {
-        std::fprintf(stderr, "cannot read %s\n", path);
-        std::exit(1);
-    }
-    image.format = PNG_FORMAT_RGB;
-    std::vector<unsigned char> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    glGenTextures(1, &model.texture);
-    glBindTexture(GL_TEXTURE_2D, model.texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, static_cast<GLsizei>(image.width),
-                 static_cast<GLsizei>(image.height), 0, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    std::printf("preview: uploaded %s itself\n", path);
-}
 
 void setUpLights(const bool culling) {
     glMatrixMode(GL_MODELVIEW);
@@ -96,34 +67,6 @@ void setUpLights(const bool culling) {
     glEnable(GL_NORMALIZE);
 }
 
-void drawFlames() {
-    glDisable(GL_LIGHTING);
-    glBegin(GL_TRIANGLE_FAN);
-        glColor3f(0.95f, 0.9f, 0.6f);
-        glVertex3f(-5.0f, 0.0f, 0.0f);
-        glColor3f(0.95f, 0.5f, 0.1f);
-        glVertex3f(-2.0f, 0.0f, 0.0f);
-        glVertex3f(-3.0f, 1.7f, 0.0f);
-        glVertex3f(-4.0f, 2.0f, 0.0f);
-        glVertex3f(-7.0f, 1.0f, 0.0f);
-        glColor3f(0.6f, 0.3f, 0.1f);
-        glVertex3f(-12.0f, 0.0f, 0.0f);
-        glColor3f(0.95f, 0.5f, 0.1f);
-        glVertex3f(-7.0f, -1.0f, 0.0f);
-        glVertex3f(-4.0f, -2.0f, 0.0f);
-        glVertex3f(-3.0f, -1.7f, 0.0f);
-        glVertex3f(-2.0f, 0.0f, 0.0f);
-    glEnd();
-    glBegin(GL_TRIANGLE_FAN);
-        glColor3f(0.95f, 0.9f, 0.6f);
-        glVertex3f(-1.0f, -6.0f, 0.0f);
-        glVertex3f(0.0f, -10.0f, 0.0f);
-        glVertex3f(1.0f, -6.0f, 0.0f);
-        glVertex3f(0.0f, -4.0f, 0.0f);
-    glEnd();
-    glEnable(GL_LIGHTING);
-}
-
 void drawShip() {
     const float zoom = options.get("zoom", 1.0f);
     glMatrixMode(GL_PROJECTION);
@@ -133,26 +76,10 @@ void drawShip() {
     setUpLights(true);
 
     glRotatef(options.get("tilt", 0.0f), 1.0f, 0.0f, 0.0f);
-    glPushMatrix();
-        glRotatef(options.get("heading", 0.0f), 0.0f, 0.0f, 1.0f);
-        const float spin = options.get("spin", 0.0f);
-        if (spin > 0.0f) {
-            glRotatef(-bankAngle, 1.0f, 0.0f, 0.0f);
-        } else if (spin < 0.0f) {
-            glRotatef(bankAngle, 1.0f, 0.0f, 0.0f);
-        }
-        glPushMatrix();
-            glScalef(shipScale, shipScale, shipScale);
-            glRotatef(180.0f, 1.0f, 0.0f, 0.0f);
-            glDisable(GL_CULL_FACE);
-            model.draw();
-            glEnable(GL_CULL_FACE);
-        glPopMatrix();
-        glTranslatef(-2.0f, 0.0f, 0.0f);
-        if (options.get("thrust", 0.0f) != 0.0f) {
-            drawFlames();
-        }
-    glPopMatrix();
+    ship->angle = options.get("heading", 0.0f);
+    ship->spin = options.get("spin", 0.0f);
+    ship->thrusting = ship->strafeLeft = options.get("thrust", 0.0f) != 0.0f;
+    ship->draw();
 }
 
 void drawPrompt() {
@@ -265,10 +192,7 @@ int main(int argc, char** argv) {
     glutInitWindowSize(windowSize, windowSize);
     glutCreateWindow("model preview");
     if (options.what == "ship") {
-        model.load("data/newship.raw");
-        model.normalise();
-        ensureTexture("data/ship.png");
-        model.computeSmoothNormals();
+        ship = std::make_unique<TexturedShip>("data/newship.raw", "data/ship.png");
     } else {
         model.load("data/title.raw");
         model.reverseWinding();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/synth/Noise.h"
+
 namespace {
 
 constexpr int sampleRate = 44100;
@@ -18,21 +20,6 @@ constexpr double peakLevel = 0.8;  // of full scale: loud, with room left for th
 constexpr double fireSeconds = 0.2;
 constexpr double explodeSeconds = 0.6;
 constexpr double shipExplodeSeconds = 1.5;
-
-// A small xorshift generator: the same noise on every machine.
-class Noise {
-public:
-    explicit Noise(std::uint32_t seed) : state(seed) {}
-    double next() {  // -1 to 1
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return double(state) / 2147483647.5 - 1.0;
-    }
-
-private:
-    std::uint32_t state;
-};
 
 class LowPass {
 public:
