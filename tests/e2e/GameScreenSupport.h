@@ -1,0 +1,62 @@
+#pragma once
+
+// What the screen tests look for in the game's pixels, and a renderer of the game's own text
+// lines in this test process, so that a line can be read back by comparing pixels.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "tests/support/EndToEnd.h"
+
+namespace screens {
+
+using endtoend::Image;
+using endtoend::Pixel;
+
+// The prompt's light blue (0.7, 0.7, 1), also where smoothed lines fade it towards black.
+bool isLightBlue(Pixel p);
+// A shot's cyan, from (0.5, 1, 1) at its head to (0, 0.3, 0.3) at its tail.
+bool isCyan(Pixel p);
+bool isLit(Pixel p);  // anything but black
+
+// Leftmost column of the box x0 <= x < x1, y0 <= y < y1 that holds a pixel passing the test.
+std::optional<int> leftmost(const Image& image, int x0, int y0, int x1, int y1,
+                            bool (*test)(Pixel));
+
+// Pixels that changed between two pictures of the same size and have a changed neighbour as
+// well: a twinkling star is one pixel on its own, a moving or turning rock is a patch.
+int changedPatchPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y1);
+
+// The number of triangles of a RAW model file: nine numbers each.
+int rawTriangleCount(const std::filesystem::path& file);
+
+// The game's score line, "Score %8i        Lives: %i", as drawText draws it at the top left of
+// a window of the given size; only the score-line box is read back, the rest is black.
+// Renders in a hidden window of this process on the display that the test runs on, with the
+// same software renderer as the game.
+Image renderScoreLine(int width, int height, int score, int lives);
+
+// The box at the top left that holds the score line in a window of that height.
+struct Box {
+    int x0, y0, x1, y1;
+};
+Box scoreLineBox(int height);
+
+// How many pixels of the score-line box differ between the game's picture and a rendering.
+int scoreLineDifference(const Image& game, const Image& reference);
+
+struct ScoreLine {
+    int score = 0;
+    int lives = 0;
+    int difference = 0;  // pixels that did not match; stars and rocks may cover a few
+};
+// Renders the candidate score lines for windows of that height ahead of time, so that reading
+// one during play is quick.
+void prepareScoreLines(int height, int maxScore = 300);
+
+// The score and lives, among scores 0 to maxScore in steps of 5 and lives 0 to 3, whose
+// rendering matches the game's score line best; empty if none matches closely.
+std::optional<ScoreLine> readScoreLine(const Image& game, int maxScore = 300);
+
+}  // namespace screens

@@ -1,0 +1,309 @@
+// The playing screen of the real game: starting from the title, the score line, the ship and
+// rocks, firing and scoring, pausing, a wider window, the files it needs, and a whole game.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/EndToEnd.h"
+
+namespace {
+
+using namespace endtoend;
+using screens::isCyan;
+using screens::isLightBlue;
+using screens::isLit;
+
+constexpr int promptLetterPixels = 150;
+
+// In a window this tall the field (y from -100 to 100 of -136 to 136) ends well below the score
+// line, so no rock that drifts across the top edge can cover it while a test reads it.
+constexpr int tallHeight = 700;
+
+bool showsPrompt(const Image& image) {
+    const int baseline = image.height / 3;
+    return image.count(0, baseline - 8, image.width, baseline + 18, isLightBlue) >=
+           promptLetterPixels;
+}
+
+bool showsScoreLine(const Image& image, const int score, const int lives) {
+    const auto line = screens::readScoreLine(image);
+    return line && line->score == score && line->lives == lives;
+}
+
+bool showsAScoreLine(const Image& image) {
+    return screens::readScoreLine(image).has_value();
+}
+
+// Lit pixels of the ship within 24 pixels of the centre of the field; the rocks of a new wave
+// start at least 50 units (128 pixels) away.
+int shipPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(cx - 24, cy - 24, cx + 24, cy + 24, isLit);
+}
+
+// Cyan away from the ship: shots that have left it.
+int shotPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(0, 30, image.width, image.height - 30, isCyan) -
+           image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
+}
+
+// Taps space until cyan shots show. A ship lost to an early rock does not fire; once its two
+// seconds are up the next space brings it back and the one after fires.
+bool fireUntilShotsShow(Game& game) {
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        game.tap("space");
+        if (game.waitForImage([](const Image& i) { return shotPixels(i) >= 6; }, 2500ms)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class GameScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screens::prepareScoreLines(tallHeight); }
+
+    // From the title, in a window of that size, to the first frames of a game.
+    void startGame(const int width = 512, const int height = tallHeight) {
+        ASSERT_TRUE(game.waitForWindow()) << game.output();
+        ASSERT_TRUE(game.waitForImage(showsPrompt));
+        if (height != 512 || width != 512) {
+            ASSERT_TRUE(game.resize(width, height));
+            ASSERT_TRUE(game.waitForImage([&](const Image& i) {
+                return i.width == width && i.height == height && showsPrompt(i);
+            }));
+        }
+        game.tap("space");
+        const auto started = game.waitForImage([](const Image& i) { return !showsPrompt(i); });
+        ASSERT_TRUE(started);
+    }
+
+    void expectCleanExit() {
+        const auto status = game.waitForExit();
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
+        EXPECT_EQ(status->code, 0);
+    }
+
+    Game game;
+};
+
+TEST_F(GameScreen, SpaceStartsAGameWithScoreZeroThreeLivesTheShipAndEightRocks) {
+    startGame();
+    const auto image = game.waitForImage([](const Image& i) { return showsScoreLine(i, 0, 3); });
+    game.saveScreenshot("game-start");
+    ASSERT_TRUE(image) << "score line not read as Score 0, Lives: 3";
+    EXPECT_EQ(image->height, tallHeight) << "the game took over the title's window size";
+    EXPECT_GT(shipPixels(*image), 60) << "the ship at the centre";
+    // eight large rocks, each about 60 pixels across, some perhaps overlapping or at an edge
+    EXPECT_GT(image->count(0, 30, 512, tallHeight - 30, isLit) - shipPixels(*image), 6000);
+    // the taller window shows room above and below the field (rows 93 to 607), which a rock
+    // that has not yet wrapped overlaps by its radius, a little over 12 units (31 pixels)
+    EXPECT_EQ(image->count(0, 30, 512, 45, isLit), 0);
+    EXPECT_EQ(image->count(0, 655, 512, 672, isLit), 0);
+    const int shipTriangles = screens::rawTriangleCount(sourceFolder() / "data/newship.raw");
+    EXPECT_TRUE(game.waitForOutput("Read " + std::to_string(shipTriangles) + " triangles"));
+}
+
+TEST_F(GameScreen, SpaceFiresCyanShotsFromTheShip) {
+    startGame();
+    ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    EXPECT_EQ(shotPixels(game.grab()), 0) << "no cyan before the first shot";
+    const bool fired = fireUntilShotsShow(game);
+    game.saveScreenshot("game-firing");
+    EXPECT_TRUE(fired);
+}
+
+// What one volley of three shots can add: each shot hits at most one rock, the first hit of a
+// game is always a large rock (10), and the halves it leaves are worth 25 and then 50.
+const std::set<int> firstVolleyScores{10, 20, 30, 35, 45, 60, 85};
+
+TEST_F(GameScreen, ShootingARockGrowsTheScoreByItsValue) {
+    startGame();
+    ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    std::optional<screens::ScoreLine> line;
+    for (int volley = 0; volley < 30; ++volley) {
+        if (showsPrompt(game.grab())) {
+            // every ship was lost before a hit: a new game starts from 0 again
+            game.tap("space");
+            ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+        }
+        game.tap("space");
+        // every shot of the volley has ended once its two seconds are up
+        std::this_thread::sleep_for(2300ms);
+        line.reset();
+        game.waitForImage(
+            [&](const Image& i) { return (line = screens::readScoreLine(i)).has_value(); }, 1s);
+        if (line && line->score != 0) {
+            break;
+        }
+        // aim somewhere else for the next volley
+        game.press("Left");
+        std::this_thread::sleep_for(200ms);
+        game.release("Left");
+    }
+    game.saveScreenshot("game-scored");
+    ASSERT_TRUE(line);
+    ASSERT_NE(line->score, 0) << "no rock hit in 30 volleys";
+    EXPECT_TRUE(firstVolleyScores.count(line->score)) << "score " << line->score;
+}
+
+// Pixels that change between two pictures taken a little apart, leaving out the frame-rate
+// line at the bottom and the twinkling stars.
+int movingPixels(Game& game, const Milliseconds apart = 250ms) {
+    const Image before = game.grab();
+    std::this_thread::sleep_for(apart);
+    const Image after = game.grab();
+    return screens::changedPatchPixels(before, after, 0, 30, before.width, before.height);
+}
+
+TEST_F(GameScreen, PauseFreezesTheFieldAndASecondPResumesIt) {
+    startGame();
+    ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    EXPECT_TRUE(waitUntil([&] { return movingPixels(game) > 200; }, 5s))
+        << "rocks drift and tumble";
+
+    game.tap("p");
+    EXPECT_TRUE(waitUntil([&] { return movingPixels(game) <= 4; }, 5s)) << "still moving";
+    EXPECT_LE(movingPixels(game, 1s), 4) << "moved while paused";
+    EXPECT_TRUE(showsAScoreLine(game.grab())) << "the score line still draws";
+
+    game.tap("p");
+    EXPECT_TRUE(waitUntil([&] { return movingPixels(game) > 200; }, 5s)) << "did not resume";
+}
+
+// In a 1024 by 512 window the field spans x = -100..100 of -200..200: columns 256 to 768. A
+// rock may reach its radius, a little over 12 units, past an edge before it wraps; nothing else
+// is drawn beside the field but the two text lines.
+bool showsWideField(const Image& image) {
+    return image.width == 1024 && image.height == 512 &&
+           image.count(256, 30, 768, 480, isLit) > 5000 &&
+           image.count(0, 30, 200, 480, isLit) == 0 && image.count(824, 30, 1024, 480, isLit) == 0;
+}
+
+TEST_F(GameScreen, WideWindowShowsTheFieldInTheMiddleWithRoomBesideIt) {
+    startGame(1024, 512);
+    // the first pictures after the resize may still hold the old frame
+    const auto wide = game.waitForImage(showsWideField, 10s);
+    game.saveScreenshot("game-wide");
+    ASSERT_TRUE(wide) << "no picture with the field in the middle half";
+    EXPECT_GT(shipPixels(*wide), 60) << "the ship at the centre of the window";
+}
+
+TEST_F(GameScreen, EscapeFromAPausedGameQuitsWithStatusZero) {
+    startGame();
+    game.tap("p");
+    ASSERT_TRUE(waitUntil([&] { return movingPixels(game) <= 4; }, 5s));
+    game.tap("Escape");
+    expectCleanExit();
+}
+
+TEST_F(GameScreen, LosingAllThreeShipsBringsBackTheTitle) {
+    using Clock = std::chrono::steady_clock;
+    startGame();
+    ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    // The engine stays on, so the ship sweeps the field until a rock takes it; the score line
+    // tells when a ship is lost, and space brings it back once its two seconds are up. A turn
+    // now and then keeps it from flying one line for ever. It never fires while alive, except
+    // for a second tap that finds it already back.
+    game.press("Up");
+    const auto deadline = Clock::now() + 120s;
+    int lives = 3;
+    std::optional<Clock::time_point> lostAt;
+    auto lastTurn = Clock::now();
+    bool title = false;
+    int respawnTaps = 0;
+    while (!title && Clock::now() < deadline) {
+        const Image image = game.grab();
+        if (showsPrompt(image)) {
+            title = true;
+            break;
+        }
+        const auto line = screens::readScoreLine(image);
+        if (line && line->lives < lives) {
+            lives = line->lives;
+            lostAt = Clock::now();
+            respawnTaps = 0;
+        }
+        if (lostAt && lives > 0) {
+            const auto waited = Clock::now() - *lostAt;
+            if ((respawnTaps == 0 && waited > 2500ms) || (respawnTaps == 1 && waited > 3500ms)) {
+                game.tap("space");
+                ++respawnTaps;
+            }
+        }
+        if (Clock::now() - lastTurn > 3s) {
+            game.press("Left");
+            std::this_thread::sleep_for(150ms);
+            game.release("Left");
+            lastTurn = Clock::now();
+        }
+    }
+    game.release("Up");
+    game.saveScreenshot("game-over-title");
+    ASSERT_TRUE(title) << "the title did not come back within two minutes; lives " << lives;
+    EXPECT_EQ(lives, 0) << "the last score line seen";
+    EXPECT_TRUE(game.running());
+    game.tap("Escape");
+    expectCleanExit();
+}
+
+// ---- files the game needs when it starts --------------------------------------------------
+
+struct MissingFile {
+    std::string file;
+    std::string message;
+    int status;
+};
+
+class MissingAtGameStart : public ::testing::TestWithParam<MissingFile> {};
+
+TEST_P(MissingAtGameStart, EndsTheProcessWhenSpaceIsPressed) {
+    const MissingFile& c = GetParam();
+    GameOptions options;
+    options.deletedFiles = {c.file};
+    Game run(options);
+    ASSERT_TRUE(run.waitForWindow()) << "the title needs neither file";
+    ASSERT_TRUE(run.waitForImage(showsPrompt));
+    run.tap("space");
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, c.status);
+    EXPECT_NE(run.output().find(c.message), std::string::npos) << run.output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, MissingAtGameStart,
+                         ::testing::Values(MissingFile{"newship.raw",
+                                                       "Unable to open data/newship.raw", 255},
+                                           MissingFile{"ship.png", "Can't load file", 1}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+TEST(GameWithoutSound, PlaysSilentlyWhenTheMusicAndEffectsAreMissing) {
+    GameOptions options;
+    options.deletedFiles = {"intro.xm", "fire.wav", "explode.wav", "shipexplode.wav"};
+    Game run(options);
+    ASSERT_TRUE(run.waitForWindow()) << run.output();
+    ASSERT_TRUE(run.waitForImage(showsPrompt));
+    run.tap("space");
+    ASSERT_TRUE(run.waitForImage([](const Image& i) { return !showsPrompt(i); }));
+    EXPECT_TRUE(fireUntilShotsShow(run));
+    run.tap("Escape");
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 0);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The title screen of the real game: what it shows, the models it reads before the window
+// opens, what it does without its files, and quitting.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/EndToEnd.h"
+
+namespace {
+
+using namespace endtoend;
+using screens::isLightBlue;
+
+constexpr int promptHalfWidth = 171;
+constexpr int promptLetterPixels = 150;  // light-blue pixels the 25 letters cover at least
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        all.push_back(line);
+    }
+    return all;
+}
+
+int promptPixels(const Image& image) {
+    const int baseline = image.height / 3;
+    return image.count(0, baseline - 8, image.width, baseline + 18, isLightBlue);
+}
+
+bool showsPrompt(const Image& image) {
+    return promptPixels(image) >= promptLetterPixels;
+}
+
+class TitleScreen : public ::testing::Test {
+protected:
+    void expectCleanExit() {
+        const auto status = game.waitForExit();
+        ASSERT_TRUE(status) << "still running";
+        EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
+        EXPECT_EQ(status->code, 0);
+    }
+
+    Game game;
+};
+
+TEST_F(TitleScreen, ReadsTheTitleAndSixteenRocksBeforeTheWindowOpens) {
+    ASSERT_TRUE(game.waitForWindow()) << game.output();
+    const std::vector<std::string> read = lines(game.output());
+    const int titleTriangles = screens::rawTriangleCount(sourceFolder() / "data/title.raw");
+    const int rockTriangles = screens::rawTriangleCount(sourceFolder() / "data/tetra.raw");
+    ASSERT_GE(read.size(), 17u);
+    EXPECT_EQ(read[0], "Read " + std::to_string(titleTriangles) + " triangles");
+    for (std::size_t i = 1; i <= 16; ++i) {
+        EXPECT_EQ(read[i], "Read " + std::to_string(rockTriangles) + " triangles") << "line " << i;
+    }
+}
+
+TEST_F(TitleScreen, ShowsThePromptInLightBlueAtAThirdOfTheHeightOverDriftingRocks) {
+    ASSERT_TRUE(game.waitForWindow());
+    const auto first = game.waitForImage(showsPrompt);
+    game.saveScreenshot("title-screen");
+    ASSERT_TRUE(first) << promptPixels(game.grab()) << " light-blue pixels";
+    const Image& image = *first;
+
+    const auto left = screens::leftmost(image, 0, 160, 512, 190, isLightBlue);
+    ASSERT_TRUE(left);
+    EXPECT_GE(*left, 84);
+    EXPECT_LE(*left, 90) << "the prompt starts at x = 256 - 171";
+    EXPECT_EQ(image.count(0, 0, 512, 150, isLightBlue) + image.count(0, 200, 512, 512, isLightBlue),
+              0)
+        << "no light blue away from the prompt";
+
+    // the title model, rocks and stars: plenty lit above and below the prompt
+    EXPECT_GT(image.count(0, 200, 512, 512, screens::isLit), 2000);
+    EXPECT_GT(image.count(0, 30, 512, 160, screens::isLit), 50);
+
+    // the rocks drift and the title spins: the picture keeps changing
+    const auto later = game.waitForImage(
+        [&](const Image& next) {
+            return screens::changedPatchPixels(image, next, 0, 30, 512, 512) > 500;
+        },
+        5s);
+    EXPECT_TRUE(later);
+}
+
+TEST_F(TitleScreen, KeepsThePromptCentredInAWiderWindow) {
+    ASSERT_TRUE(game.waitForWindow());
+    ASSERT_TRUE(game.resize(1024, 600));
+    const auto image = game.waitForImage(
+        [](const Image& i) { return i.width == 1024 && i.height == 600 && showsPrompt(i); });
+    ASSERT_TRUE(image);
+    const auto left = screens::leftmost(*image, 0, 190, 1024, 225, isLightBlue);
+    ASSERT_TRUE(left);
+    EXPECT_GE(*left, 512 - promptHalfWidth - 1);
+    EXPECT_LE(*left, 512 - promptHalfWidth + 5);
+}
+
+TEST_F(TitleScreen, EscapeQuitsWithStatusZero) {
+    ASSERT_TRUE(game.waitForWindow());
+    ASSERT_TRUE(game.waitForImage(showsPrompt));
+    game.tap("Escape");
+    expectCleanExit();
+}
+
+TEST_F(TitleScreen, KeysOtherThanSpaceKeepTheTitle) {
+    ASSERT_TRUE(game.waitForWindow());
+    ASSERT_TRUE(game.waitForImage(showsPrompt));
+    for (const char* key : {"a", "p", "Return", "Left", "Up", "Down", "Right"}) {
+        game.tap(key);
+    }
+    game.tap("Left", Modifier::alt);
+    const std::size_t readLines = lines(game.output()).size();
+    // the window events after the keys come through once the keys have been handled
+    ASSERT_TRUE(game.resize(600, 600));
+    const auto stillTitle =
+        game.waitForImage([](const Image& i) { return i.width == 600 && showsPrompt(i); });
+    EXPECT_TRUE(stillTitle);
+    EXPECT_EQ(lines(game.output()).size(), readLines) << "no game started: no models read";
+    EXPECT_TRUE(game.running());
+}
+
+// ---- missing files at start-up ------------------------------------------------------------
+
+struct MissingModel {
+    std::string file;
+};
+
+class MissingAtStartUp : public ::testing::TestWithParam<MissingModel> {};
+
+TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
+    GameOptions options;
+    options.deletedFiles = {GetParam().file};
+    Game run(options);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 255);
+    // the message ends the output: nothing of sound or the window came before it
+    const std::vector<std::string> written = lines(run.output());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().find("Unable to open data/" + GetParam().file), 0u) << run.output();
+    for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+        EXPECT_EQ(written[i].find("Read "), 0u) << written[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Title, MissingAtStartUp,
+                         ::testing::Values(MissingModel{"title.raw"}, MissingModel{"tetra.raw"}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
+}  // namespace
