@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
+#include "geometry/ModelReader.h"
 
 namespace {
 
@@ -45,6 +47,38 @@ void loadAndShape(const std::string& path, const bool coloured) {
     mesh.reverseWinding();
 }
 
+// The reader must agree with fscanf's %f, read for read, on whatever the file holds.
+void compareWithFscanf(const std::string& path) {
+    std::FILE* viaFscanf = std::fopen(path.c_str(), "r");
+    std::FILE* viaReader = std::fopen(path.c_str(), "r");
+    if (viaFscanf == nullptr || viaReader == nullptr) {
+        std::abort();
+    }
+    ModelReader reader(viaReader);
+    std::fclose(viaReader);
+    for (;;) {
+        Vec3 expected;
+        Vec3 actual;
+        const int expectedResult = std::fscanf(viaFscanf, "%f %f %f", &expected.x, &expected.y,
+                                               &expected.z);
+        const int actualResult = reader.readVec3(actual);
+        const float expectedValues[] = {expected.x, expected.y, expected.z};
+        const float actualValues[] = {actual.x, actual.y, actual.z};
+        if (expectedResult != actualResult) {
+            std::abort();
+        }
+        for (int i = 0; i < expectedResult; ++i) {
+            if (std::memcmp(&expectedValues[i], &actualValues[i], sizeof(float)) != 0) {
+                std::abort();
+            }
+        }
+        if (expectedResult < 3) {
+            break;
+        }
+    }
+    std::fclose(viaFscanf);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -64,6 +98,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
     writeFile(rawPath, data, size);
     writeFile(rawcPath, data, size);
+    compareWithFscanf(rawPath);
     loadAndShape(rawPath, false);
     loadAndShape(rawcPath, true);
     return 0;

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "geometry/FaceNormal.h"
+#include "geometry/ModelReader.h"
 #include "geometry/PngTexture.h"
 
 #include <array>
@@ -45,10 +46,6 @@ std::FILE* openModel(const char* path) {
         std::exit(missingModelStatus);
     }
     return file;
-}
-
-int readVec3(std::FILE* file, Vec3& v) {
-    return std::fscanf(file, "%f %f %f", &v.x, &v.y, &v.z);
 }
 
 // The smoothing table: one entry per distinct corner position, holding the sum of the normals of
@@ -153,34 +150,37 @@ void Mesh::load(const char* path) {
         return;
     }
     std::FILE* file = openModel(path);
+    ModelReader reader(file);
+    std::fclose(file);
     hasColours = false;
     clear();
     for (;;) {
         Triangle triangle{};
-        if (readVec3(file, triangle.vertices[0].position) < 3 ||
-            readVec3(file, triangle.vertices[1].position) < 3 ||
-            readVec3(file, triangle.vertices[2].position) < 3) {
+        if (reader.readVec3(triangle.vertices[0].position) < 3 ||
+            reader.readVec3(triangle.vertices[1].position) < 3 ||
+            reader.readVec3(triangle.vertices[2].position) < 3) {
             break;
         }
         triangle.computeFaceNormal();
         append(triangle);
     }
-    std::fclose(file);
     std::printf("Read %i triangles\n", triangleCount());
 }
 
 void Mesh::loadRawc(const char* path) {
     std::FILE* file = openModel(path);
+    ModelReader reader(file);
+    std::fclose(file);
     hasColours = true;
     clear();
     for (;;) {
         Triangle triangle{};
         int numbersRead = 0;
         for (Vertex& vertex : triangle.vertices) {
-            numbersRead += readVec3(file, vertex.position);
+            numbersRead += reader.readVec3(vertex.position);
         }
         for (Vertex& vertex : triangle.vertices) {
-            numbersRead += readVec3(file, vertex.colour);
+            numbersRead += reader.readVec3(vertex.colour);
         }
         triangle.computeFaceNormal();
         if (numbersRead != 18) {
@@ -188,7 +188,6 @@ void Mesh::loadRawc(const char* path) {
         }
         append(triangle);
     }
-    std::fclose(file);
     std::printf("Read %i triangles\n", triangleCount());
 }
 
