@@ -10,7 +10,7 @@
 #include <vector>
 
 // Small PNG files made by the tests themselves with libpng's writer.
-struct PngSpec {
+struct PngRecipe {
     int width = 1;
     int height = 1;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -27,29 +27,29 @@ inline void appendToString(png_structp png, png_bytep data, png_size_t length) {
         ->append(reinterpret_cast<const char*>(data), length);
 }
 
-inline std::string encodePng(const PngSpec& spec) {
+inline std::string encodePng(const PngRecipe& recipe) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     std::vector<png_bytep> rows;
-    for (const auto& row : spec.rows) {
+    for (const auto& row : recipe.rows) {
         rows.push_back(const_cast<png_bytep>(row.data()));
     }
     if (setjmp(png_jmpbuf(png)) == 0) {
         png_set_write_fn(png, &out, appendToString, nullptr);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width),
-                     static_cast<png_uint_32>(spec.height), spec.bitDepth, spec.colourType,
-                     spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+        png_set_IHDR(png, info, static_cast<png_uint_32>(recipe.width),
+                     static_cast<png_uint_32>(recipe.height), recipe.bitDepth, recipe.colourType,
+                     recipe.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                      PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        if (!spec.palette.empty()) {
-            png_set_PLTE(png, info, spec.palette.data(), static_cast<int>(spec.palette.size()));
+        if (!recipe.palette.empty()) {
+            png_set_PLTE(png, info, recipe.palette.data(), static_cast<int>(recipe.palette.size()));
         }
-        if (!spec.transparency.empty()) {
-            png_set_tRNS(png, info, spec.transparency.data(),
-                         static_cast<int>(spec.transparency.size()), nullptr);
+        if (!recipe.transparency.empty()) {
+            png_set_tRNS(png, info, recipe.transparency.data(),
+                         static_cast<int>(recipe.transparency.size()), nullptr);
         }
-        if (spec.fileGamma) {
-            png_set_gAMA(png, info, *spec.fileGamma);
+        if (recipe.fileGamma) {
+            png_set_gAMA(png, info, *recipe.fileGamma);
         }
         png_write_info(png, info);
         png_write_image(png, rows.data());
@@ -103,17 +103,17 @@ inline std::string withSize(std::string png, const std::uint32_t width,
 }
 
 // An RGB image of the given size whose every pixel is `rgb`.
-inline PngSpec uniformRgb(const int width, const int height, const std::uint8_t r,
+inline PngRecipe uniformRgb(const int width, const int height, const std::uint8_t r,
                           const std::uint8_t g, const std::uint8_t b) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+    PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
     for (int y = 0; y < height; ++y) {
         std::vector<std::uint8_t> row;
         for (int x = 0; x < width; ++x) {
             row.insert(row.end(), {r, g, b});
         }
-        spec.rows.push_back(row);
+        recipe.rows.push_back(row);
     }
-    return spec;
+    return recipe;
 }

@@ -22,10 +22,10 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // Each pixel different from its neighbours, so that any misplaced row or column shows.
-PngSpec distinctRgb(const int width, const int height) {
-    PngSpec spec;
-    spec.width = width;
-    spec.height = height;
+PngRecipe distinctRgb(const int width, const int height) {
+    PngRecipe recipe;
+    recipe.width = width;
+    recipe.height = height;
     for (int y = 0; y < height; ++y) {
         Bytes row;
         for (int x = 0; x < width; ++x) {
@@ -33,14 +33,14 @@ PngSpec distinctRgb(const int width, const int height) {
                        {static_cast<std::uint8_t>(x * 40), static_cast<std::uint8_t>(y * 60),
                         static_cast<std::uint8_t>(x + y * 5 + 1)});
         }
-        spec.rows.push_back(row);
+        recipe.rows.push_back(row);
     }
-    return spec;
+    return recipe;
 }
 
-Bytes flatten(const PngSpec& spec) {
+Bytes flatten(const PngRecipe& recipe) {
     Bytes pixels;
-    for (const Bytes& row : spec.rows) {
+    for (const Bytes& row : recipe.rows) {
         pixels.insert(pixels.end(), row.begin(), row.end());
     }
     return pixels;
@@ -64,7 +64,7 @@ std::optional<PngImage> decodeBytes(const std::string& png, const double gamma =
 
 struct FormatCase {
     const char* label;
-    std::function<PngSpec()> spec;
+    std::function<PngRecipe()> recipe;
     int channels;
     Bytes topFirst;  // the expected pixels, top row first
 };
@@ -77,16 +77,16 @@ class PngDecoding : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(PngDecoding, GivesEightBitRgbOrRgbaBottomRowFirst) {
     const FormatCase& c = GetParam();
-    const PngSpec spec = c.spec();
-    const std::string png = encodePng(spec);
+    const PngRecipe recipe = c.recipe();
+    const std::string png = encodePng(recipe);
     ASSERT_FALSE(png.empty());
     ScratchFolder scratch;
     const std::string path = scratch.write("image.png", png);
 
     for (const std::optional<PngImage>& image : {decodePng(path.c_str(), 0.0), decodeBytes(png)}) {
         ASSERT_TRUE(image.has_value());
-        EXPECT_EQ(image->width, spec.width);
-        EXPECT_EQ(image->height, spec.height);
+        EXPECT_EQ(image->width, recipe.width);
+        EXPECT_EQ(image->height, recipe.height);
         EXPECT_EQ(image->channels, c.channels);
         EXPECT_EQ(topRowFirst(*image), c.topFirst);
     }
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  flatten(distinctRgb(2, 2))},
                       FormatCase{"RgbaKeepsAlpha",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 2;
                                      s.colourType = PNG_COLOR_TYPE_RGBA;
                                      s.rows = {{1, 2, 3, 4, 5, 6, 7, 8}};
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {1, 2, 3, 4, 5, 6, 7, 8}},
                       FormatCase{"PaletteExpandsToRgb",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 3;
                                      s.colourType = PNG_COLOR_TYPE_PALETTE;
                                      s.palette = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {70, 80, 90, 10, 20, 30, 40, 50, 60}},
                       FormatCase{"PackedPalette",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 3;
                                      s.colourType = PNG_COLOR_TYPE_PALETTE;
                                      s.bitDepth = 4;
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {40, 50, 60, 10, 20, 30, 40, 50, 60}},
                       FormatCase{"PaletteTransparencyBecomesAlpha",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 2;
                                      s.colourType = PNG_COLOR_TYPE_PALETTE;
                                      s.palette = {{10, 20, 30}, {40, 50, 60}};
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {10, 20, 30, 128, 40, 50, 60, 255}},
                       FormatCase{"GreyExpandsToRgb",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 2;
                                      s.colourType = PNG_COLOR_TYPE_GRAY;
                                      s.rows = {{0, 200}};
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0, 0, 0, 200, 200, 200}},
                       FormatCase{"OneBitGrey",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.width = 3;
                                      s.colourType = PNG_COLOR_TYPE_GRAY;
                                      s.bitDepth = 1;
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {255, 255, 255, 0, 0, 0, 255, 255, 255}},
                       FormatCase{"GreyWithAlpha",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
                                      s.rows = {{77, 99}};
                                      return s;
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {77, 77, 77, 99}},
                       FormatCase{"SixteenBitKeepsTheHighByte",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.bitDepth = 16;
                                      s.rows = {{0x12, 0xAB, 0xFF, 0x01, 0x00, 0xFF}};
                                      return s;
@@ -182,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0x12, 0xFF, 0x00}},
                       FormatCase{"SixteenBitRgba",
                                  [] {
-                                     PngSpec s;
+                                     PngRecipe s;
                                      s.bitDepth = 16;
                                      s.colourType = PNG_COLOR_TYPE_RGBA;
                                      s.rows = {{0xAB, 0xCD, 0, 0, 0x80, 0x7F, 0xFF, 0xFF}};
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  {0xAB, 0x00, 0x80, 0xFF}},
                       FormatCase{"Interlaced",
                                  [] {
-                                     PngSpec s = distinctRgb(5, 7);
+                                     PngRecipe s = distinctRgb(5, 7);
                                      s.interlaced = true;
                                      return s;
                                  },
@@ -216,19 +216,19 @@ std::string validPng() {
 
 // A larger image of varied pixels, so that its compressed data spans many bytes.
 std::string noisyPng() {
-    PngSpec spec;
-    spec.width = 64;
-    spec.height = 64;
+    PngRecipe recipe;
+    recipe.width = 64;
+    recipe.height = 64;
     std::uint32_t state = 1;
-    for (int y = 0; y < spec.height; ++y) {
+    for (int y = 0; y < recipe.height; ++y) {
         Bytes row;
-        for (int x = 0; x < spec.width * 3; ++x) {
+        for (int x = 0; x < recipe.width * 3; ++x) {
             state = state * 1103515245u + 12345u;
             row.push_back(static_cast<std::uint8_t>(state >> 24));
         }
-        spec.rows.push_back(row);
+        recipe.rows.push_back(row);
     }
-    return encodePng(spec);
+    return encodePng(recipe);
 }
 
 std::string changedIhdrByte(const std::size_t offset, const char value) {
@@ -339,8 +339,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GammaText{"2.2x", std::nullopt}, GammaText{"nan", std::nullopt},
                       GammaText{"inf", std::nullopt}, GammaText{"1e999", std::nullopt}));
 
-PngSpec midGrey(const std::optional<double> fileGamma) {
-    PngSpec s;
+PngRecipe midGrey(const std::optional<double> fileGamma) {
+    PngRecipe s;
     s.colourType = PNG_COLOR_TYPE_GRAY;
     s.rows = {{128}};
     s.fileGamma = fileGamma;
@@ -396,8 +396,8 @@ protected:
         GlWindowTest::TearDown();
     }
 
-    std::string writePng(const PngSpec& spec) {
-        return scratch.write("texture.png", encodePng(spec));
+    std::string writePng(const PngRecipe& recipe) {
+        return scratch.write("texture.png", encodePng(recipe));
     }
 
     static GLint levelParameter(const GLint level, const GLenum name) {
@@ -419,8 +419,8 @@ protected:
 };
 
 TEST_F(TextureLoading, LoadsLevelZeroForNearestClampedSampling) {
-    const PngSpec spec = distinctRgb(4, 2);
-    const std::string path = writePng(spec);
+    const PngRecipe recipe = distinctRgb(4, 2);
+    const std::string path = writePng(recipe);
     Mesh mesh;
     mesh.loadTexture(path.c_str());
     ASSERT_NE(mesh.texture, 0u);
@@ -447,7 +447,7 @@ TEST_F(TextureLoading, LoadsLevelZeroForNearestClampedSampling) {
     for (int y = 0; y < 2; ++y) {
         for (int x = 0; x < 4; ++x) {
             const auto at = static_cast<std::size_t>(((1 - y) * 4 + x) * 4);
-            const Bytes& row = spec.rows[static_cast<std::size_t>(y)];
+            const Bytes& row = recipe.rows[static_cast<std::size_t>(y)];
             EXPECT_EQ(actual[at], row[static_cast<std::size_t>(3 * x)]);
             EXPECT_EQ(actual[at + 1], row[static_cast<std::size_t>(3 * x + 1)]);
             EXPECT_EQ(actual[at + 2], row[static_cast<std::size_t>(3 * x + 2)]);
@@ -456,9 +456,9 @@ TEST_F(TextureLoading, LoadsLevelZeroForNearestClampedSampling) {
 }
 
 TEST_F(TextureLoading, ScalesSidesUpToPowersOfTwo) {
-    PngSpec spec = uniformRgb(3, 5, 10, 200, 30);
+    PngRecipe recipe = uniformRgb(3, 5, 10, 200, 30);
     Mesh mesh;
-    mesh.loadTexture(writePng(spec).c_str());
+    mesh.loadTexture(writePng(recipe).c_str());
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 4);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 8);
     const Bytes actual = texels();
@@ -471,11 +471,11 @@ TEST_F(TextureLoading, ScalesSidesUpToPowersOfTwo) {
 }
 
 TEST_F(TextureLoading, KeepsTheAlphaChannelOfTheFile) {
-    PngSpec spec;
-    spec.width = 5;
-    spec.height = 3;
-    spec.colourType = PNG_COLOR_TYPE_RGBA;
-    spec.rows.assign(3, [] {
+    PngRecipe recipe;
+    recipe.width = 5;
+    recipe.height = 3;
+    recipe.colourType = PNG_COLOR_TYPE_RGBA;
+    recipe.rows.assign(3, [] {
         Bytes row;
         for (int x = 0; x < 5; ++x) {
             row.insert(row.end(), {1, 2, 3, 77});
@@ -483,7 +483,7 @@ TEST_F(TextureLoading, KeepsTheAlphaChannelOfTheFile) {
         return row;
     }());
     Mesh mesh;
-    mesh.loadTexture(writePng(spec).c_str());
+    mesh.loadTexture(writePng(recipe).c_str());
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_WIDTH), 8);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_HEIGHT), 4);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
@@ -493,9 +493,9 @@ TEST_F(TextureLoading, KeepsTheAlphaChannelOfTheFile) {
 TEST_F(TextureLoading, IgnoresAndRestoresTheCallersPixelStore) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 3);
-    const PngSpec spec = distinctRgb(2, 2);
+    const PngRecipe recipe = distinctRgb(2, 2);
     Mesh mesh;
-    mesh.loadTexture(writePng(spec).c_str());
+    mesh.loadTexture(writePng(recipe).c_str());
     GLint alignment = 0;
     GLint rowLength = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -506,10 +506,10 @@ TEST_F(TextureLoading, IgnoresAndRestoresTheCallersPixelStore) {
     EXPECT_EQ(rowLength, 3);
     const Bytes actual = texels();
     // Bottom-left texel is the file's second row, first pixel.
-    EXPECT_EQ(actual[0], spec.rows[1][0]);
-    EXPECT_EQ(actual[1], spec.rows[1][1]);
-    EXPECT_EQ(actual[2], spec.rows[1][2]);
-    EXPECT_EQ(actual[12 + 2], spec.rows[0][5]);
+    EXPECT_EQ(actual[0], recipe.rows[1][0]);
+    EXPECT_EQ(actual[1], recipe.rows[1][1]);
+    EXPECT_EQ(actual[2], recipe.rows[1][2]);
+    EXPECT_EQ(actual[12 + 2], recipe.rows[0][5]);
 }
 
 TEST_F(TextureLoading, LoadingAgainReplacesTheOwnedTexture) {
