@@ -1,4 +1,5 @@
 // The application frame seen from outside: the window, the frame-rate line, quitting.
+#include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 
 #include <gtest/gtest.h>
@@ -35,13 +36,6 @@ protected:
     Game game;
 
     void SetUp() override { ASSERT_TRUE(game.waitForWindow()) << game.output(); }
-
-    void expectCleanExit() {
-        const auto status = game.waitForExit();
-        ASSERT_TRUE(status) << "still running";
-        EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
-        EXPECT_EQ(status->code, 0);
-    }
 };
 
 TEST_F(Frame, OpensA512By512WindowWithTheFrameRateLineAndQuitsOnEscape) {
@@ -50,13 +44,13 @@ TEST_F(Frame, OpensA512By512WindowWithTheFrameRateLineAndQuitsOnEscape) {
     game.saveScreenshot("frame-rate-line");
     ASSERT_TRUE(shot) << frameRateLinePixels(game.grab()) << " bright pixels at the bottom left";
     game.tap("Escape");
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 TEST_F(Frame, ClosingTheWindowQuitsLikeEscape) {
     ASSERT_TRUE(game.waitForImage(showsFrameRateLine));
     game.requestClose();
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 TEST_F(Frame, KeepsTheLineAtTheBottomLeftOfAResizedWindow) {
@@ -67,7 +61,7 @@ TEST_F(Frame, KeepsTheLineAtTheBottomLeftOfAResizedWindow) {
     game.saveScreenshot("frame-rate-line-resized");
     EXPECT_TRUE(shot);
     game.tap("Escape");
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "tests/e2e/GameScreenSupport.h"
+#include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 
 namespace {
@@ -86,12 +87,6 @@ protected:
         ASSERT_TRUE(started);
     }
 
-    void expectCleanExit() {
-        const auto status = game.waitForExit();
-        ASSERT_TRUE(status) << "still running";
-        EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
-        EXPECT_EQ(status->code, 0);
-    }
 
     Game game;
 };
@@ -203,7 +198,7 @@ TEST_F(GameScreen, EscapeFromAPausedGameQuitsWithStatusZero) {
     game.tap("p");
     ASSERT_TRUE(waitUntil([&] { return movingPixels(game) <= 4; }, 5s));
     game.tap("Escape");
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 TEST_F(GameScreen, LosingAllThreeShipsBringsBackTheTitle) {
@@ -253,7 +248,7 @@ TEST_F(GameScreen, LosingAllThreeShipsBringsBackTheTitle) {
     EXPECT_EQ(lives, 0) << "the last score line seen";
     EXPECT_TRUE(game.running());
     game.tap("Escape");
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 // ---- files the game needs when it starts --------------------------------------------------

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/e2e/GameScreenSupport.h"
+#include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 
 namespace {
@@ -41,12 +42,6 @@ bool showsPrompt(const Image& image) {
 
 class TitleScreen : public ::testing::Test {
 protected:
-    void expectCleanExit() {
-        const auto status = game.waitForExit();
-        ASSERT_TRUE(status) << "still running";
-        EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
-        EXPECT_EQ(status->code, 0);
-    }
 
     Game game;
 };
@@ -107,7 +102,7 @@ TEST_F(TitleScreen, EscapeQuitsWithStatusZero) {
     ASSERT_TRUE(game.waitForWindow());
     ASSERT_TRUE(game.waitForImage(showsPrompt));
     game.tap("Escape");
-    expectCleanExit();
+    expectCleanExit(game);
 }
 
 TEST_F(TitleScreen, KeysOtherThanSpaceKeepTheTitle) {
