@@ -16,9 +16,14 @@ std::string fileBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// Most tools write their files into a folder they are given; the tetrahedron tool writes the
+// one file it is named.
+enum class Output { folder, file };
+
 struct Generated {
     const char* tool;
     const char* file;
+    Output output = Output::folder;
 };
 
 void PrintTo(const Generated& g, std::ostream* os) {
@@ -38,8 +43,10 @@ protected:
 };
 
 TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
+    const fs::path target =
+        GetParam().output == Output::file ? folder / GetParam().file : folder;
     const std::string command =
-        std::string("\"") + GetParam().tool + "\" \"" + folder.string() + "\"";
+        std::string("\"") + GetParam().tool + "\" \"" + target.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     const fs::path committed = fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file;
@@ -52,7 +59,8 @@ TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
 INSTANTIATE_TEST_SUITE_P(Data, GeneratedFiles,
                          ::testing::Values(Generated{MODELS_TOOL, "newship.raw"},
                                            Generated{MODELS_TOOL, "title.raw"},
-                                           Generated{SHIPTEXTURE_TOOL, "ship.png"}),
+                                           Generated{SHIPTEXTURE_TOOL, "ship.png"},
+                                           Generated{TETRA_TOOL, "tetra.raw", Output::file}),
                          [](const auto& info) {
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));

@@ -1,28 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
-
 #include "geometry/Mesh.h"
-#include "tests/geometry/ModelFiles.h"
 
 namespace {
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-TEST(TetraData, ToolReproducesTheCommittedFile) {
-    ScratchFolder scratch;
-    const std::string output = scratch.path("tetra.raw");
-    ASSERT_EQ(std::system((std::string(TETRA_TOOL) + " " + output).c_str()), 0);
-    const std::string committed = contentsOf(RUBBLERUN_SOURCE_DIR "/data/tetra.raw");
-    ASSERT_FALSE(committed.empty());
-    EXPECT_EQ(contentsOf(output), committed);
-}
 
 // Regular, centred on the origin, and every face counter-clockwise seen from outside.
 TEST(TetraData, IsARegularTetrahedronWoundOutwards) {
