@@ -23,7 +23,11 @@ constexpr std::uint32_t frameRateLineX = 10;
 constexpr std::uint32_t frameRateLineY = 10;
 constexpr float frameRateLineSize = 14.0f;
 
+constexpr float millisecondsPerSecond = 1000.0f;
+constexpr float meanOfTen = 0.1f;
+
 FrameClock processClock;
+FrameTimes processFrameTimes;
 
 // Set once the game has begun to quit: freeglut reports the window's closing again while the
 // process exits, and sound must be shut down only once.
@@ -137,4 +141,21 @@ void drawFrame(const int elapsed) {
     const int triangles = currentMode->draw();
     drawFrameRateLine(elapsed, triangles);
     glutSwapBuffers();
+}
+
+float FrameTimes::add(const int frameTime) {
+    frameTimeIndex = (frameTimeIndex + 1) % static_cast<int>(frameTimes.size());
+    frameTimes[static_cast<std::size_t>(frameTimeIndex)] = frameTime;
+    float sum = 0.0f;
+    for (const int t : frameTimes) {
+        sum += static_cast<float>(t);
+    }
+    if (sum == 0.0f) {
+        sum = 1.0f;
+    }
+    return millisecondsPerSecond / (sum * meanOfTen);
+}
+
+float frameRate(const int frameTime) {
+    return processFrameTimes.add(frameTime);
 }

@@ -2,6 +2,8 @@
 
 #include "app/Mode.h"
 
+#include <array>
+
 // Starts the program: sound, the window, the callbacks, the title screen, the main loop. Sets
 // titleScreen and gameScreen first. Does not return.
 int runGame(int argc, char** argv, Mode& title, Mode& game);
@@ -34,3 +36,20 @@ private:
 // One frame after the clock: clear, update and draw the current mode, the frame-rate line,
 // swap. Needs a current GLUT window.
 void drawFrame(int elapsed);
+
+// The last ten frame times, in milliseconds, as a ring, and the rate they average to.
+class FrameTimes {
+public:
+    // Stores the frame time in the next slot and returns frames per second over all ten
+    // slots, counting unwritten ones as 0 ms. Ten stored times adding up to 0 ms count as
+    // 1 ms (10000 frames per second), so the rate stays finite.
+    float add(int frameTime);
+
+private:
+    std::array<int, 10> frameTimes{};
+    int frameTimeIndex = 0;  // slot written most recently
+};
+
+// Frames per second averaged over the last ten frame times (milliseconds) of the one
+// process-wide ring; called once a frame.
+float frameRate(int frameTime);

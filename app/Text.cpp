@@ -18,11 +18,6 @@ constexpr float strokeLineScale = 0.006562541f;
 // The stroke font has glyphs for codes 0 to 127 only.
 constexpr int strokeFontGlyphs = 128;
 
-constexpr float millisecondsPerSecond = 1000.0f;
-constexpr float meanOfTen = 0.1f;
-
-FrameTimes processFrameTimes;
-
 // A minimised window may report a side of 0; an empty projection would divide by zero.
 int windowExtent(const GLenum which) {
     return std::max(1, glutGet(which));
@@ -82,21 +77,4 @@ void drawText(const std::uint32_t x, const std::uint32_t y, const float size, co
     }
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
-}
-
-float FrameTimes::add(const int frameTime) {
-    frameTimeIndex = (frameTimeIndex + 1) % static_cast<int>(frameTimes.size());
-    frameTimes[static_cast<std::size_t>(frameTimeIndex)] = frameTime;
-    float sum = 0.0f;
-    for (const int t : frameTimes) {
-        sum += static_cast<float>(t);
-    }
-    if (sum == 0.0f) {
-        sum = 1.0f;
-    }
-    return millisecondsPerSecond / (sum * meanOfTen);
-}
-
-float frameRate(const int frameTime) {
-    return processFrameTimes.add(frameTime);
 }

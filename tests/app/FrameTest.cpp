@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,44 @@ INSTANTIATE_TEST_SUITE_P(
         // No cap: a frame after the window was hidden gets the whole gap.
         ClockCase{"LongGapIsNotCapped", {{20, 20}, {60020, 60021}}, {20, 60000}}),
     [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+
+struct RateCase {
+    std::string name;
+    std::vector<int> frameTimes;
+    float lastRate;
+
+    friend void PrintTo(const RateCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class FrameRate : public ::testing::TestWithParam<RateCase> {};
+
+TEST_P(FrameRate, AveragesTheLastTenSlots) {
+    FrameTimes ring;
+    float rate = 0;
+    for (const int t : GetParam().frameTimes) {
+        rate = ring.add(t);
+    }
+    EXPECT_TRUE(std::isfinite(rate));
+    EXPECT_FLOAT_EQ(rate, GetParam().lastRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rings, FrameRate,
+    ::testing::Values(
+        // Unwritten slots count as 0 ms, so the first frame shows 10000 / its time.
+        RateCase{"FirstFrame", {20}, 500.0f},
+        RateCase{"SecondFrameStillAveragesOverTen", {20, 30}, 200.0f},
+        RateCase{"ZeroFrameTimeEntersAsZero", {10, 0}, 1000.0f},
+        RateCase{"TenEqualFrames", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16}, 62.5f},
+        // The eleventh time replaces the first: 2 + ... + 11 = 65.
+        RateCase{"EleventhReplacesTheFirst", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1000.0f / 6.5f},
+        RateCase{"TwentiethReplacesTheTenth",
+                 {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
+                 1000.0f},
+        // Ten stored times adding up to 0 ms count as 1 ms, so the figure stays finite.
+        RateCase{"ZeroSumOnTheFirstFrame", {0}, 10000.0f},
+        RateCase{"ZeroSumAfterTheRingFilled", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10000.0f}),
+    [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 class Frame : public GlWindowTest {
 protected:

@@ -8,50 +8,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct RateCase {
-    std::string name;
-    std::vector<int> frameTimes;
-    float lastRate;
-
-    friend void PrintTo(const RateCase& c, std::ostream* out) { *out << c.name; }
-};
-
-class FrameRate : public ::testing::TestWithParam<RateCase> {};
-
-TEST_P(FrameRate, AveragesTheLastTenSlots) {
-    FrameTimes ring;
-    float rate = 0;
-    for (const int t : GetParam().frameTimes) {
-        rate = ring.add(t);
-    }
-    EXPECT_TRUE(std::isfinite(rate));
-    EXPECT_FLOAT_EQ(rate, GetParam().lastRate);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rings, FrameRate,
-    ::testing::Values(
-        // Unwritten slots count as 0 ms, so the first frame shows 10000 / its time.
-        RateCase{"FirstFrame", {20}, 500.0f},
-        RateCase{"SecondFrameStillAveragesOverTen", {20, 30}, 200.0f},
-        RateCase{"ZeroFrameTimeEntersAsZero", {10, 0}, 1000.0f},
-        RateCase{"TenEqualFrames", {16, 16, 16, 16, 16, 16, 16, 16, 16, 16}, 62.5f},
-        // The eleventh time replaces the first: 2 + ... + 11 = 65.
-        RateCase{"EleventhReplacesTheFirst", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, 1000.0f / 6.5f},
-        RateCase{"TwentiethReplacesTheTenth",
-                 {9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1},
-                 1000.0f},
-        // Ten stored times adding up to 0 ms count as 1 ms, so the figure stays finite.
-        RateCase{"ZeroSumOnTheFirstFrame", {0}, 10000.0f},
-        RateCase{"ZeroSumAfterTheRingFilled", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10000.0f}),
-    [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
 
 struct Box {
     float left = 0;
