@@ -58,10 +58,7 @@ void drawFrameRateLine(const int elapsed, const int triangles) {
 
 }  // namespace
 
-int runGame(int argc, char** argv, Mode& title, Mode& game) {
-    titleScreen = &title;
-    gameScreen = &game;
-
+int runGame(int argc, char** argv, Mode& title) {
     setUpSound();
     currentMode = &title;
     glutInit(&argc, argv);

@@ -4,9 +4,9 @@
 
 #include <array>
 
-// Starts the program: sound, the window, the callbacks, the title screen, the main loop. Sets
-// titleScreen and gameScreen first. Does not return.
-int runGame(int argc, char** argv, Mode& title, Mode& game);
+// Starts the program: sound, the window, the callbacks, the title screen, the main loop. Does
+// not return.
+int runGame(int argc, char** argv, Mode& title);
 
 // The window callbacks, registered in this order. Each reads currentMode when it runs.
 void reshapeCallback(int width, int height);

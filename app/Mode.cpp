@@ -1,8 +1,6 @@
 #include "app/Mode.h"
 
 Mode* currentMode = nullptr;
-Mode* titleScreen = nullptr;
-Mode* gameScreen = nullptr;
 
 void Mode::onKey(int) {}
 void Mode::onSpecialKey(int) {}
@@ -15,9 +13,13 @@ int Mode::draw() {
 }
 void Mode::update(int) {}
 
-void switchMode(Mode& next, const int score, const int lives) {
-    const int oldWidth = currentMode != nullptr ? currentMode->width : 0;
-    const int oldHeight = currentMode != nullptr ? currentMode->height : 0;
+void switchMode(Mode& next, const int score, const int lives, const Leave leave) {
+    Mode* const old = currentMode;
+    if (old != nullptr && leave == Leave::forGood) {
+        old->onLeave();
+    }
+    const int oldWidth = old != nullptr ? old->width : 0;
+    const int oldHeight = old != nullptr ? old->height : 0;
     currentMode = &next;
     next.onEnter(score, lives);
     next.onReshape(oldWidth, oldHeight);

@@ -21,12 +21,12 @@ public:
 // The screen that receives every callback; read it afresh each time, never keep a copy.
 extern Mode* currentMode;
 
-// The two screens, so that each can switch to the other: the title to the game on space, the
-// game back to the title at game over. runGame sets both before anything else runs; they stay
-// null in a program that never calls it, so a test that switches sets them itself.
-extern Mode* titleScreen;
-extern Mode* gameScreen;
+// Whether a switch leaves the old mode for good. Only game over does: the game lets go of what
+// it holds before the title takes over. Starting a game leaves the title's music playing, and
+// a new wave enters the game again.
+enum class Leave { no, forGood };
 
-// Makes next current: its onEnter(score, lives), then its onReshape with the old mode's size.
-// The caller runs the old mode's onLeave first where the switch leaves it for good.
-void switchMode(Mode& next, int score, int lives);
+// The one way from screen to screen: the old mode's onLeave where it is left for good, then
+// next becomes current, then its onEnter(score, lives), then its onReshape with the old mode's
+// size, which next learns no other way.
+void switchMode(Mode& next, int score, int lives, Leave leave = Leave::no);

@@ -45,7 +45,8 @@ void walk(List& list, Step step) {
 
 }  // namespace
 
-GameMode::GameMode() : starfield(starCount) {}
+GameMode::GameMode(std::function<Mode&()> gameOverScreen_)
+    : starfield(starCount), gameOverScreen(std::move(gameOverScreen_)) {}
 
 void GameMode::onKey(const int key) {
     if (key == keySpace) {
@@ -246,8 +247,7 @@ void GameMode::update(const int elapsed) {
         waveTimer -= elapsed;
         if (waveTimer <= 0) {
             // the next wave replaces the ship and the lists before anything below runs
-            currentMode->onEnter(score, lives);
-            currentMode->onReshape(width, height);
+            switchMode(*this, score, lives);
         }
     }
 
@@ -277,8 +277,7 @@ void GameMode::updateShip(const int elapsed) {
 
 void GameMode::gameOver() {
     // The title screen draws this very frame; the rest of this update still runs on our lists.
-    currentMode->onLeave();
-    switchMode(*titleScreen, 0, 0);
+    switchMode(gameOverScreen(), 0, 0, Leave::forGood);
 }
 
 void GameMode::shotsPass(const int elapsed) {

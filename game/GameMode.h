@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "app/Mode.h"
@@ -24,7 +25,9 @@ public:
     int score = 0;
     int lives = 0;             // ships left, counting the one in play
 
-    GameMode();
+    // gameOverScreen names the screen that a lost game returns to. It is asked at game over,
+    // so it may name a screen that is built after this one, as the title screen is.
+    explicit GameMode(std::function<Mode&()> gameOverScreen);
 
     void onKey(int key) override;             // space fires or respawns, 'p' pauses
     void onSpecialKey(int key) override;      // arrows press the ship's controls
@@ -40,6 +43,8 @@ public:
     void shipVsRock(Rock& rock);
 
 private:
+    std::function<Mode&()> gameOverScreen;
+
     void wrapPosition(Entity& entity) const;
     void addWaveRocks();
     void updateShip(int elapsed);

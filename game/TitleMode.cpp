@@ -33,7 +33,7 @@ float spinAngle = 0.0f;
 float titleAngle() { return spinAngle; }
 void setTitleAngle(const float degrees) { spinAngle = degrees; }
 
-TitleMode::TitleMode() : backdrop(starCount) {
+TitleMode::TitleMode(Mode& gameScreen_) : backdrop(starCount), gameScreen(gameScreen_) {
     titleMesh.load(titleModel);
     titleMesh.reverseWinding();
 
@@ -128,6 +128,6 @@ void TitleMode::recycle(Vec3& position) {
 void TitleMode::onKey(const int key) {
     if (key == keySpace) {
         // The title's music plays on through the game.
-        switchMode(*gameScreen, 0, 3);
+        switchMode(gameScreen, 0, 3);
     }
 }

@@ -16,7 +16,7 @@ public:
     std::vector<std::unique_ptr<Rock>> titleRocks;
     Starfield backdrop;
 
-    TitleMode();
+    explicit TitleMode(Mode& gameScreen);   // the screen that space starts
 
     void onKey(int key) override;   // space starts a game with score 0 and 3 lives
     void onReshape(int width, int height) override;
@@ -26,6 +26,9 @@ public:
 
     // Sends a rock that has passed the view's +x or +y edge back into the depth.
     static void recycle(Vec3& position);
+
+private:
+    Mode& gameScreen;
 };
 
 // The title model's spin in degrees, shared by the process; 5 more every drawn frame.

@@ -48,14 +48,17 @@ void openWindow() {
     glutMainLoopEvent();
 }
 
-// The two screens, built once the window is open, as the game builds them before it.
+TitleMode& titleScreenObject();
+
+// The two screens, built once the window is open, the game screen first as the game builds
+// them.
 GameMode& gameScreenObject() {
-    static GameMode screen;
+    static GameMode screen([]() -> Mode& { return titleScreenObject(); });
     return screen;
 }
 
 TitleMode& titleScreenObject() {
-    static TitleMode screen;
+    static TitleMode screen(gameScreenObject());
     return screen;
 }
 
@@ -334,8 +337,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     openWindow();
-    titleScreen = &titleScreenObject();
-    gameScreen = &gameScreenObject();
+    titleScreenObject();   // both screens, the game screen first, before anything is measured
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

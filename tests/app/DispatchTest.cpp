@@ -48,6 +48,13 @@ TEST_F(ModeSwitch, ToTheSameModeKeepsItsOwnSize) {
     EXPECT_EQ(log, (Log{"game.onEnter(1250,2)", "game.onReshape(300,200)"}));
 }
 
+// Game over: the game lets go of its lights before the title is entered.
+TEST_F(ModeSwitch, LeavingForGoodRunsTheOldModesOnLeaveFirst) {
+    switchMode(game, 0, 0, Leave::forGood);
+    EXPECT_EQ(log, (Log{"title.onLeave", "game.onEnter(0,0)", "game.onReshape(640,480)"}));
+    EXPECT_EQ(currentMode, &game);
+}
+
 class Dispatch : public Screens {};
 
 class KeyDispatch : public Screens, public ::testing::WithParamInterface<unsigned char> {};

@@ -35,7 +35,6 @@ std::string flag(const bool value) {
 [[noreturn]] void startWithRecordingScreens() {
     static std::vector<std::string> log;
     static RecordingMode title{"title", log};
-    static RecordingMode game{"game", log};
     const auto startTime = static_cast<std::uint32_t>(std::time(nullptr));
 
     soundWrappers::onSetUp = [] {
@@ -46,7 +45,6 @@ std::string flag(const bool value) {
     title.onEnterAction = [startTime] {
         const std::uint32_t state = Random::state();
         say("title.onEnter current=" + flag(currentMode == &title) +
-            " screens=" + flag(titleScreen == &title && gameScreen == &game) +
             " size=" + std::to_string(glutGet(GLUT_WINDOW_WIDTH)) + "x" +
             std::to_string(glutGet(GLUT_WINDOW_HEIGHT)) +
             " double=" + flag(glutGet(GLUT_WINDOW_DOUBLEBUFFER) == 1) +
@@ -73,7 +71,7 @@ std::string flag(const bool value) {
     int argc = 1;
     char name[] = "rubblerun";
     char* argv[] = {name, nullptr};
-    runGame(argc, argv, title, game);
+    runGame(argc, argv, title);
     say("runGame returned");
     std::exit(1);
 }
@@ -81,7 +79,7 @@ std::string flag(const bool value) {
 TEST_F(StartUp, OpensTheWindowEntersTheTitleAndRunsFramesUntilEscape) {
     EXPECT_EXIT(startWithRecordingScreens(), ::testing::ExitedWithCode(0),
                 "^setUpSound glut=no current=no\n"
-                "title.onEnter current=yes screens=yes size=512x512 double=yes rgba=yes "
+                "title.onEnter current=yes size=512x512 double=yes rgba=yes "
                 "depth=yes seeded=yes\n"
                 "first frame: title.onEnter\\(0,0\\) title.onReshape\\(512,512\\) "
                 "title.update\\([0-9]+\\) title.draw\n"

@@ -21,20 +21,16 @@ void GameFixture::SetUp() {
     // the same rocks in every run
     Clock::overrideElapsedMilliseconds(0);
     Random::seed(1);
-    game = std::make_unique<GameMode>();
+    game = std::make_unique<GameMode>([this]() -> Mode& { return title; });
     game->width = windowWidth;
     game->height = windowHeight;
     game->ship = std::make_unique<TexturedShip>(plainShipModel, nullptr);
     game->lives = 3;
     currentMode = game.get();
-    gameScreen = game.get();
-    titleScreen = &title;
 }
 
 void GameFixture::TearDown() {
     currentMode = nullptr;
-    gameScreen = nullptr;
-    titleScreen = nullptr;
     KeyModifiers::override(std::nullopt);
     Clock::overrideElapsedMilliseconds(std::nullopt);
     game.reset();

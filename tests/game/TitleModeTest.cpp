@@ -27,15 +27,11 @@ protected:
         GlWindowTest::SetUp();
         Clock::overrideElapsedMilliseconds(0);
         Random::seed(1);
-        title = std::make_unique<TitleMode>();
+        title = std::make_unique<TitleMode>(game);
         currentMode = title.get();
-        titleScreen = title.get();
-        gameScreen = &game;
     }
     void TearDown() override {
         currentMode = nullptr;
-        titleScreen = nullptr;
-        gameScreen = nullptr;
         Clock::overrideElapsedMilliseconds(std::nullopt);
         title.reset();
         GlWindowTest::TearDown();
