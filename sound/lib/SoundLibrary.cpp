@@ -8,9 +8,8 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +43,9 @@ constexpr int mostXmSamples = 16;
 constexpr int mostXmOrders = 256;
 constexpr int mostXmPatterns = 256;
 constexpr int mostXmInstruments = 128;
+// Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
+constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
+constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
 
 struct MusicFree {
     void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
@@ -288,10 +290,35 @@ private:
     std::uint64_t at = 0;
 };
 
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// A whole file, read through the C library so that no read error can throw: a file that
+// cannot be opened or read, or is larger than `largest`, gives no bytes.
+std::optional<std::string> readWholeFile(const char* fileName, std::size_t largest) {
+    const std::unique_ptr<std::FILE, FileClose> file(std::fopen(fileName, "rb"));
+    if (!file) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    std::vector<char> chunk(fileReadChunk);
+    std::size_t count = 0;
+    while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
+        if (count > largest - bytes.size()) {
+            return std::nullopt;
+        }
+        bytes.append(chunk.data(), count);
+    }
+    if (std::ferror(file.get())) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 bool readModuleHeader(const char* fileName, ModuleRecord& record) {
-    std::ifstream file(fileName, std::ios::binary);
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    return XmReader(std::move(bytes)).readInto(record);
+    std::optional<std::string> bytes = readWholeFile(fileName, largestModuleBytes);
+    return bytes && XmReader(std::move(*bytes)).readInto(record);
 }
 
 Module* findModule(SoundWord recordAddress) {

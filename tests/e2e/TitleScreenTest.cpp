@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,5 +154,42 @@ INSTANTIATE_TEST_SUITE_P(Title, MissingAtStartUp,
                              std::string name = info.param.file;
                              return name.substr(0, name.find('.'));
                          });
+
+// ---- sound files that cannot be used -------------------------------------------------------
+
+struct UnusableSound {
+    std::string name;
+    std::string file;
+    bool folder;        // an empty folder in the file's place
+    std::string bytes;  // otherwise the file's contents
+
+    friend void PrintTo(const UnusableSound& sound, std::ostream* out) { *out << sound.name; }
+};
+
+class UnusableSoundAtStartUp : public ::testing::TestWithParam<UnusableSound> {};
+
+// Sound never stops the game: a sound file that cannot be used is silence, like a missing one.
+TEST_P(UnusableSoundAtStartUp, ShowsTheTitleAndQuitsCleanly) {
+    const UnusableSound& sound = GetParam();
+    GameOptions options;
+    if (sound.folder) {
+        options.foldersInPlace = {sound.file};
+    } else {
+        options.replacedFiles = {{sound.file, sound.bytes}};
+    }
+    Game run(options);
+    ASSERT_TRUE(run.waitForWindow()) << run.output();
+    EXPECT_TRUE(run.waitForImage(showsPrompt));
+    run.tap("Escape");
+    expectCleanExit(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Title, UnusableSoundAtStartUp,
+    ::testing::Values(UnusableSound{"TuneIsAFolder", "intro.xm", true, ""},
+                      UnusableSound{"FireSoundIsAFolder", "fire.wav", true, ""},
+                      UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n"},
+                      UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

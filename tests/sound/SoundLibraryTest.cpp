@@ -97,7 +97,16 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
 struct BadFileCase {
     const char* name;
     std::string (*contents)();  // null: the file does not exist
+    bool folder = false;        // a folder stands in the file's place
 };
+
+void placeBadFile(const std::string& path, const BadFileCase& badFile) {
+    if (badFile.folder) {
+        std::filesystem::create_directory(path);
+    } else if (badFile.contents) {
+        audio::writeFile(path, badFile.contents());
+    }
+}
 
 void PrintTo(const BadFileCase& badFile, std::ostream* out) {
     *out << badFile.name;
@@ -142,13 +151,11 @@ class SoundLibraryBadModule : public SoundLibrary,
 // The record still exists, with no channels, and does nothing when played or freed.
 TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
     const std::string path = audio::uniquePath(std::string(GetParam().name) + ".xm");
-    if (GetParam().contents) {
-        audio::writeFile(path, GetParam().contents());
-    }
+    placeBadFile(path, GetParam());
     ASSERT_EQ(openOutput(), ok);
     SoundWord status = ok;
     const void* record = loadModule(path, &status);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(path);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(status, failed);
     EXPECT_EQ(countAt38(record), 0);
@@ -165,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadModule,
                                          BadFileCase{"TwoHundredChannels", twoHundredChannels},
                                          BadFileCase{"NoOrders", noOrders},
                                          BadFileCase{"HeaderOnly", headerOnly},
-                                         BadFileCase{"CutInHalf", cutInHalf}),
+                                         BadFileCase{"CutInHalf", cutInHalf},
+                                         BadFileCase{"Folder", nullptr, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class SoundLibraryBadSample : public SoundLibrary,
@@ -173,12 +181,10 @@ class SoundLibraryBadSample : public SoundLibrary,
 
 TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
     const std::string path = audio::uniquePath(std::string(GetParam().name) + ".wav");
-    if (GetParam().contents) {
-        audio::writeFile(path, GetParam().contents());
-    }
+    placeBadFile(path, GetParam());
     ASSERT_EQ(openOutput(), ok);
     const SoundWord handle = loadSample(path);
-    std::filesystem::remove(path);
+    std::filesystem::remove_all(path);
     EXPECT_EQ(handle, 0u);
     lib(109, 4);
     const SoundWord voice = createVoice();
@@ -194,7 +200,8 @@ INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadSample,
                          testing::Values(BadFileCase{"Missing", nullptr},
                                          BadFileCase{"Empty", nothing}, BadFileCase{"Prose", prose},
                                          BadFileCase{"RiffWithoutData", riffWithoutData},
-                                         BadFileCase{"WavHeaderOnly", wavHeaderOnly}),
+                                         BadFileCase{"WavHeaderOnly", wavHeaderOnly},
+                                         BadFileCase{"Folder", nullptr, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDeviceCase {

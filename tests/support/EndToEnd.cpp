@@ -478,6 +478,10 @@ void Game::start(const GameOptions& options) {
     for (const auto& [name, bytes] : options.replacedFiles) {
         std::ofstream(data / name, std::ios::binary | std::ios::trunc) << bytes;
     }
+    for (const std::string& name : options.foldersInPlace) {
+        fs::remove(data / name);
+        fs::create_directory(data / name);
+    }
 
     const fs::path program =
         options.program.empty() ? buildFolder() / "rubblerun" : options.program;

@@ -3,12 +3,12 @@
 // End-to-end runs of the real game, for tests that drive it as a player would.
 //
 // A Game starts its own Xvfb server (24-bit screen, any free display number), copies data/ into
-// a fresh temporary working folder, optionally deletes or replaces chosen files there, and
-// starts build/rubblerun in that folder on that server. Standard output goes through a
-// pseudo-terminal, so the game writes it line by line as it would to a console. The test then
-// sends real key events through XTest, reads the window's pixels, resizes or closes the window,
-// and waits for output or the exit status. Every wait polls with a timeout; nothing sleeps for
-// a fixed time.
+// a fresh temporary working folder, optionally deletes chosen files there or puts other bytes or
+// an empty folder in their place, and starts build/rubblerun in that folder on that server.
+// Standard output goes through a pseudo-terminal, so the game writes it line by line as it
+// would to a console. The test then sends real key events through XTest, reads the window's
+// pixels, resizes or closes the window, and waits for output or the exit status. Every wait
+// polls with a timeout; nothing sleeps for a fixed time.
 //
 // When the Game is destroyed it kills the game and its server and removes the folder. If the
 // test has failed by then, it first saves a screenshot under
@@ -124,6 +124,7 @@ struct GameOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> deletedFiles;  // names under data/, removed from the copy
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
+    std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
     std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
 };
 
