@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/Mesh.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ TEST(TetraData, IsARegularTetrahedronWoundOutwards) {
         const Vec3& n = t.vertices[0].normal;
         EXPECT_GT(n.x * centroid.x + n.y * centroid.y + n.z * centroid.z, 0.0f);
     }
-    EXPECT_EQ(sum.x, 0.0f);
-    EXPECT_EQ(sum.y, 0.0f);
-    EXPECT_EQ(sum.z, 0.0f);
+    EXPECT_THAT(sum, Vec3Eq({0, 0, 0}));
 }
 
 }  // namespace

@@ -13,8 +13,12 @@
 #include "tests/entities/ParamNames.h"
 #include "tests/entities/RandomReplay.h"
 #include "tests/support/GameView.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::Eq;
 
 bool lightOn(const int slot) { return glIsEnabled(static_cast<GLenum>(GL_LIGHT1 + slot)) == GL_TRUE; }
 
@@ -220,9 +224,7 @@ TEST_F(EffectsTest, RandomAxisTakesZFromTheFirstDraw) {
     const Vec3 axis = randomAxis();
     ASSERT_NE(first, third);   // with this seed the order shows: z and x differ
     const float length = std::sqrt(first * first + second * second + third * third);
-    EXPECT_FLOAT_EQ(axis.z, first / length);
-    EXPECT_FLOAT_EQ(axis.y, second / length);
-    EXPECT_FLOAT_EQ(axis.x, third / length);
+    EXPECT_THAT(axis, Vec3FloatEq({third / length, second / length, first / length}));
 }
 
 class ShipLoss : public EffectsTest {
@@ -244,19 +246,17 @@ TEST_F(ShipLoss, FiftyPiecesInFrontAndAnUnlitFlashAtTheMidpointAtTheEnd) {
     for (int i = 0; i < 50; ++i) {
         const auto* piece = dynamic_cast<const Debris*>(effect(i));
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(piece->position.x, 10.0f);
-        EXPECT_EQ(piece->position.y, 20.0f);
+        EXPECT_THAT(piece->position, IsVec3(Eq(10.0f), Eq(20.0f), _));
         EXPECT_EQ(piece->angle, 0.0f);
         // the list runs from the last piece made (k = 49, red) to the first (k = 0, green)
         const bool red = i % 2 == 0;
-        EXPECT_EQ(piece->colour.x, red ? 1.0f : 0.0f) << "entry " << i;
-        EXPECT_EQ(piece->colour.y, red ? 0.0f : 1.0f) << "entry " << i;
+        EXPECT_THAT(piece->colour, IsVec3(Eq(red ? 1.0f : 0.0f), Eq(red ? 0.0f : 1.0f), _))
+            << "entry " << i;
     }
     EXPECT_EQ(effect(50), bystander);
     const auto* flash = dynamic_cast<const Flash*>(effect(51));
     ASSERT_NE(flash, nullptr);
-    EXPECT_EQ(flash->position.x, 20.0f);
-    EXPECT_EQ(flash->position.y, 0.0f);
+    EXPECT_THAT(flash->position, IsVec3(Eq(20.0f), Eq(0.0f), _));
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_FALSE(lightOn(slot));
         EXPECT_EQ(LightSlots::holder(slot), nullptr);
@@ -284,12 +284,11 @@ TEST_F(ShipLoss, EachPieceDrawsVelocityXFirstThenAxisThenSpin) {
     EXPECT_EQ(Random::state(), stateAfter);
     for (int k = 0; k < 50; ++k) {
         const auto& piece = static_cast<const Debris&>(*effect(49 - k));
-        EXPECT_EQ(piece.velocity.x, expected[static_cast<std::size_t>(k)].velocity.x) << "piece " << k;
-        EXPECT_EQ(piece.velocity.y, expected[static_cast<std::size_t>(k)].velocity.y) << "piece " << k;
-        EXPECT_EQ(piece.velocity.z, 0.0f);
-        EXPECT_EQ(piece.axis.x, expected[static_cast<std::size_t>(k)].axis.x) << "piece " << k;
-        EXPECT_EQ(piece.axis.z, expected[static_cast<std::size_t>(k)].axis.z) << "piece " << k;
-        EXPECT_EQ(piece.spin, expected[static_cast<std::size_t>(k)].spin) << "piece " << k;
+        const Piece& e = expected[static_cast<std::size_t>(k)];
+        EXPECT_THAT(piece.velocity, IsVec3(Eq(e.velocity.x), Eq(e.velocity.y), Eq(0.0f)))
+            << "piece " << k;
+        EXPECT_THAT(piece.axis, IsVec3(Eq(e.axis.x), _, Eq(e.axis.z))) << "piece " << k;
+        EXPECT_EQ(piece.spin, e.spin) << "piece " << k;
     }
 }
 
@@ -301,8 +300,7 @@ TEST_F(ShipLoss, RockBreakPiecesDrawVelocityYFirst) {
     addRockBreakDebris(Vec3{1, 2, 0}, effects);
     ASSERT_EQ(effects.size(), 6u);
     const auto& first = static_cast<const Debris&>(*effect(4));
-    EXPECT_EQ(first.velocity.x, vx);
-    EXPECT_EQ(first.velocity.y, vy);
+    EXPECT_THAT(first.velocity, IsVec3(Eq(vx), Eq(vy), _));
     EXPECT_NE(vx, vy);
     EXPECT_EQ(effect(5), bystander);
 }

@@ -5,6 +5,7 @@
 
 #include "entities/Entity.h"
 #include "tests/entities/ParamNames.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
 
@@ -70,9 +71,7 @@ TEST_P(EntityMove, MovesByVelocityAndTurnsBySpinPerSecond) {
     Entity e(Vec3{3, 4, 5}, 10.0f, c.velocity);
     e.spin = c.spin;
     e.update(c.elapsed);
-    EXPECT_NEAR(e.position.x, 3 + c.moved.x, 1e-5);
-    EXPECT_NEAR(e.position.y, 4 + c.moved.y, 1e-5);
-    EXPECT_NEAR(e.position.z, 5 + c.moved.z, 1e-5);
+    EXPECT_THAT(e.position, Vec3Near(Vec3{3, 4, 5} + c.moved, 1e-5));
     EXPECT_NEAR(e.angle, 10 + c.turned, 1e-4);
 }
 

@@ -14,8 +14,13 @@
 #include "tests/entities/RandomReplay.h"
 #include "tests/entities/TestModels.h"
 #include "tests/support/GameView.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::Eq;
+using ::testing::Ge;
 
 constexpr int modelTriangles = 4;   // the rock model is a tetrahedron
 
@@ -249,8 +254,7 @@ TEST_F(RockBreak, SmallRockLeavesOnlyALitFlashAtTheEnd) {
     EXPECT_EQ(effect(0), bystanderEffect);
     const auto* flash = dynamic_cast<const Flash*>(effect(1));
     ASSERT_NE(flash, nullptr);
-    EXPECT_EQ(flash->position.x, 30.0f);
-    EXPECT_EQ(flash->position.y, -40.0f);
+    EXPECT_THAT(flash->position, IsVec3(Eq(30.0f), Eq(-40.0f), _));
     EXPECT_EQ(LightSlots::holder(0), flash);
     EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
     EXPECT_EQ(Random::state(), before);
@@ -282,9 +286,7 @@ TEST_P(RockBreakBySize, HalvesGoToTheFrontSecondFirstAndDebrisAheadOfTheFlash) {
     for (int i = 0; i < 5; ++i) {
         const auto* piece = dynamic_cast<const Debris*>(effect(i));
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(piece->colour.x, 1.0f);
-        EXPECT_EQ(piece->colour.y, 1.0f);
-        EXPECT_EQ(piece->colour.z, 1.0f);
+        EXPECT_THAT(piece->colour, Vec3Eq({1, 1, 1}));
         EXPECT_EQ(piece->position.x, 30.0f);
     }
     EXPECT_EQ(effect(5), bystanderEffect);
@@ -297,15 +299,12 @@ TEST_P(RockBreakBySize, HalvesSplitSymmetricallyAboutTheParentsMotion) {
     const Rock& a = *rockAt(0);
     const Rock& b = *rockAt(1);
     for (const Rock* half : {&a, &b}) {
-        EXPECT_EQ(half->position.x, 30.0f);
-        EXPECT_EQ(half->position.y, -40.0f);
+        EXPECT_THAT(half->position, IsVec3(Eq(30.0f), Eq(-40.0f), _));
         EXPECT_EQ(half->angle, 0.0f);
         EXPECT_GE(half->spin, 20.0f);
         EXPECT_LE(half->spin, 90.0f);
         EXPECT_NEAR(half->axis.length(), 1.0f, 1e-6);
-        EXPECT_GE(half->axis.x, 0.0f);
-        EXPECT_GE(half->axis.y, 0.0f);
-        EXPECT_GE(half->axis.z, 0.0f);
+        EXPECT_THAT(half->axis, IsVec3(Ge(0.0f), Ge(0.0f), Ge(0.0f)));
     }
     EXPECT_NEAR(a.velocity.x + b.velocity.x, 10.0f, 1e-4);
     EXPECT_NEAR(a.velocity.y + b.velocity.y, 14.0f, 1e-4);
@@ -341,24 +340,20 @@ TEST_F(RockBreak, DrawsSplitThenEachHalfThenTheDebrisInOrder) {
     rock->explode(rocks, effects);
     const Rock& half1 = *rockAt(0);
     const Rock& half0 = *rockAt(1);
-    EXPECT_EQ(half0.velocity.x, 5.0f + dvx);
-    EXPECT_EQ(half0.velocity.y, 7.0f + dvy);
-    EXPECT_EQ(half1.velocity.x, 5.0f - dvx);
-    EXPECT_EQ(half1.velocity.y, 7.0f - dvy);
+    EXPECT_THAT(half0.velocity, IsVec3(Eq(5.0f + dvx), Eq(7.0f + dvy), _));
+    EXPECT_THAT(half1.velocity, IsVec3(Eq(5.0f - dvx), Eq(7.0f - dvy), _));
     EXPECT_EQ(half0.spin, spin0);
     EXPECT_EQ(half1.spin, spin1);
     for (const auto& [half, axis] : {std::pair{&half0, axis0}, std::pair{&half1, axis1}}) {
-        EXPECT_EQ(half->axis.x, axis.x);
-        EXPECT_EQ(half->axis.y, axis.y);
-        EXPECT_EQ(half->axis.z, axis.z);
+        EXPECT_THAT(half->axis, Vec3Eq(axis));
     }
     // the last piece made is the first in the list
     for (int k = 0; k < 5; ++k) {
         const auto& piece = static_cast<const Debris&>(*effect(4 - k));
-        EXPECT_EQ(piece.velocity.x, pieces[k].velocity.x) << "piece " << k;
-        EXPECT_EQ(piece.velocity.y, pieces[k].velocity.y) << "piece " << k;
-        EXPECT_EQ(piece.axis.z, pieces[k].axis.z) << "piece " << k;
-        EXPECT_EQ(piece.axis.x, pieces[k].axis.x) << "piece " << k;
+        EXPECT_THAT(piece.velocity, IsVec3(Eq(pieces[k].velocity.x), Eq(pieces[k].velocity.y), _))
+            << "piece " << k;
+        EXPECT_THAT(piece.axis, IsVec3(Eq(pieces[k].axis.x), _, Eq(pieces[k].axis.z)))
+            << "piece " << k;
         EXPECT_EQ(piece.spin, pieces[k].spin) << "piece " << k;
     }
 }

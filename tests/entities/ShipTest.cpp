@@ -9,8 +9,12 @@
 #include "tests/entities/ParamNames.h"
 #include "tests/entities/TestModels.h"
 #include "tests/support/GameView.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::Eq;
 
 using testmodels::TempModel;
 
@@ -22,8 +26,7 @@ protected:
 TEST_F(ShipThrust, OneSecondFromRestGainsVelocityBeforeMoving) {
     ship.thrusting = true;
     ship.update(1000);
-    EXPECT_NEAR(ship.velocity.x, 20.0f, 1e-4);
-    EXPECT_NEAR(ship.velocity.y, 0.0f, 1e-4);
+    EXPECT_THAT(ship.velocity, IsVec3(ComponentNear(20, 1e-4), ComponentNear(0, 1e-4), _));
     EXPECT_NEAR(ship.position.x, 20.0f, 1e-4);
 }
 
@@ -40,8 +43,7 @@ TEST_F(ShipThrust, PushesAlongTheHeadingFromBeforeTheTurn) {
     ship.thrusting = true;
     ship.spin = 180;
     ship.update(500);
-    EXPECT_NEAR(ship.acceleration.x, 20.0f, 1e-4);
-    EXPECT_NEAR(ship.acceleration.y, 0.0f, 1e-4);
+    EXPECT_THAT(ship.acceleration, IsVec3(ComponentNear(20, 1e-4), ComponentNear(0, 1e-4), _));
     EXPECT_NEAR(ship.angle, 90.0f, 1e-4);
 }
 
@@ -70,11 +72,10 @@ TEST_P(ShipEngines, EnginesAddUpAsVectors) {
     ship.strafeLeft = c.strafeLeft;
     ship.strafeRight = c.strafeRight;
     ship.update(1000);
-    EXPECT_NEAR(ship.acceleration.x, c.acceleration.x, 1e-4);
-    EXPECT_NEAR(ship.acceleration.y, c.acceleration.y, 1e-4);
-    EXPECT_EQ(ship.acceleration.z, 0.0f);
-    EXPECT_NEAR(ship.velocity.x, c.acceleration.x, 1e-4);
-    EXPECT_NEAR(ship.velocity.y, c.acceleration.y, 1e-4);
+    EXPECT_THAT(ship.acceleration, IsVec3(ComponentNear(c.acceleration.x, 1e-4),
+                                          ComponentNear(c.acceleration.y, 1e-4), Eq(0.0f)));
+    EXPECT_THAT(ship.velocity, IsVec3(ComponentNear(c.acceleration.x, 1e-4),
+                                      ComponentNear(c.acceleration.y, 1e-4), _));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,13 +126,11 @@ struct ExpectedShot {
 };
 
 void expectShot(const Shot& s, const ExpectedShot& e) {
-    EXPECT_NEAR(s.position.x, e.position.x, 5e-4);
-    EXPECT_NEAR(s.position.y, e.position.y, 5e-4);
-    EXPECT_EQ(s.position.z, e.position.z);
+    EXPECT_THAT(s.position, IsVec3(ComponentNear(e.position.x, 5e-4),
+                                   ComponentNear(e.position.y, 5e-4), Eq(e.position.z)));
     EXPECT_NEAR(s.angle, e.angle, 1e-4);
-    EXPECT_NEAR(s.velocity.x, e.velocity.x, 5e-4);
-    EXPECT_NEAR(s.velocity.y, e.velocity.y, 5e-4);
-    EXPECT_EQ(s.velocity.z, 0.0f);
+    EXPECT_THAT(s.velocity, IsVec3(ComponentNear(e.velocity.x, 5e-4),
+                                   ComponentNear(e.velocity.y, 5e-4), Eq(0.0f)));
     EXPECT_EQ(s.lifetime, 2000);
     EXPECT_EQ(s.bounds.radius, 1.0f);
     EXPECT_TRUE(s.alive);
@@ -279,13 +278,11 @@ TEST_F(ShipDrawing, SideFlamesBurnOppositeToTheirPush) {
     TexturedShip ship(model.path(), nullptr);
     ship.strafeLeft = true;
     const Vec3 right = farthestFlamePoint(testgl::captureFeedback([&] { ship.draw(); }), {0, -1, 0});
-    EXPECT_NEAR(right.x, -2.0f, 1e-3);
-    EXPECT_NEAR(right.y, -10.0f, 1e-3);
+    EXPECT_THAT(right, IsVec3(ComponentNear(-2, 1e-3), ComponentNear(-10, 1e-3), _));
     ship.strafeLeft = false;
     ship.strafeRight = true;
     const Vec3 left = farthestFlamePoint(testgl::captureFeedback([&] { ship.draw(); }), {0, 1, 0});
-    EXPECT_NEAR(left.x, -2.0f, 1e-3);
-    EXPECT_NEAR(left.y, 10.0f, 1e-3);
+    EXPECT_THAT(left, IsVec3(ComponentNear(-2, 1e-3), ComponentNear(10, 1e-3), _));
 }
 
 struct BankCase : testcases::NamedCase {
@@ -303,8 +300,7 @@ TEST_P(ShipBanking, TurningTiltsThirtyDegreesIntoTheTurn) {
     ship.strafeRight = true;
     ship.spin = c.spin;
     const Vec3 tip = farthestFlamePoint(testgl::captureFeedback([&] { ship.draw(); }), {0, 1, 0});
-    EXPECT_NEAR(tip.y, c.tipY, 1e-2);
-    EXPECT_NEAR(tip.z, c.tipZ, 1e-2);
+    EXPECT_THAT(tip, IsVec3(_, ComponentNear(c.tipY, 1e-2), ComponentNear(c.tipZ, 1e-2)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShipBanking,

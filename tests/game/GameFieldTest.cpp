@@ -11,8 +11,12 @@
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::FloatEq;
 
 using gametest::GameFixture;
 
@@ -39,9 +43,7 @@ TEST_P(Wrap, BringsShipShotsAndEffectsBackAcrossTheOppositeEdge) {
     game->update(0);
 
     for (const Vec3& p : {game->ship->position, shot.position, placed.position}) {
-        EXPECT_FLOAT_EQ(p.x, c.expected.x);
-        EXPECT_FLOAT_EQ(p.y, c.expected.y);
-        EXPECT_FLOAT_EQ(p.z, c.expected.z);
+        EXPECT_THAT(p, Vec3FloatEq(c.expected));
     }
 }
 
@@ -63,8 +65,7 @@ class RockPass : public GameFixture {};
 TEST_F(RockPass, WrapsRocks) {
     Rock& rock = addRock({100.5f, -100.5f, 0.0f}, 1.0f);
     game->update(0);
-    EXPECT_FLOAT_EQ(rock.position.x, -99.5f);
-    EXPECT_FLOAT_EQ(rock.position.y, 99.5f);
+    EXPECT_THAT(rock.position, IsVec3(FloatEq(-99.5f), FloatEq(99.5f), _));
 }
 
 TEST_F(RockPass, RemovesABrokenRockAndStillMovesTheNext) {
@@ -134,8 +135,9 @@ TEST_F(RockPass, HalvesOfARockBrokenByAShotMoveAndTheirEffectsAgeInTheSameFrame)
                                         [&](const auto& r) { return r.get() == half; });
         ASSERT_TRUE(inList);
         // released at the parent's centre, then moved by this frame's 100 ms
-        EXPECT_NEAR(half->position.x, 40.0f + 0.1f * half->velocity.x, 1e-4f);
-        EXPECT_NEAR(half->position.y, 40.0f + 0.1f * half->velocity.y, 1e-4f);
+        EXPECT_THAT(half->position,
+                    IsVec3(ComponentNear(40.0f + 0.1f * half->velocity.x, 1e-4f),
+                           ComponentNear(40.0f + 0.1f * half->velocity.y, 1e-4f), _));
         EXPECT_GT(std::abs(half->velocity.x) + std::abs(half->velocity.y), 0.0f);
     }
     ASSERT_FALSE(game->effects.empty());

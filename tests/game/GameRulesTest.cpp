@@ -10,8 +10,12 @@
 #include "entities/LightSlots.h"
 #include "game/KeyModifiers.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::FloatEq;
 
 using gametest::GameFixture;
 using Cues = std::vector<std::string>;
@@ -255,9 +259,8 @@ TEST_F(ShipLoss, TouchingARockCostsTheShipAndALife) {
     EXPECT_EQ(game->deathTimer, 2000);
     EXPECT_EQ(game->score, 0);
     EXPECT_EQ(sound.cues(), Cues{"ship"});
-    EXPECT_FLOAT_EQ(ship.position.x, 0.0f);
-    EXPECT_FLOAT_EQ(ship.position.y, 0.0f);
-    EXPECT_FLOAT_EQ(ship.velocity.x, 0.0f);
+    EXPECT_THAT(ship.position, IsVec3(FloatEq(0), FloatEq(0), _));
+    EXPECT_THAT(ship.velocity, IsVec3(FloatEq(0), _, _));
     EXPECT_FLOAT_EQ(ship.angle, 45.0f) << "the heading is kept";
     EXPECT_EQ(ship.spin, 180.0f);
     EXPECT_TRUE(ship.thrusting);
@@ -270,11 +273,9 @@ TEST_F(ShipLoss, TouchingARockCostsTheShipAndALife) {
     for (const auto& effect : game->effects) {
         if (dynamic_cast<const Flash*>(effect.get()) != nullptr) {
             ++flashes;
-            EXPECT_FLOAT_EQ(effect->position.x, 32.0f);
-            EXPECT_FLOAT_EQ(effect->position.y, 30.0f);
+            EXPECT_THAT(effect->position, IsVec3(FloatEq(32), FloatEq(30), _));
         } else {
-            EXPECT_FLOAT_EQ(effect->position.x, 30.0f);
-            EXPECT_FLOAT_EQ(effect->position.y, 30.0f);
+            EXPECT_THAT(effect->position, IsVec3(FloatEq(30), FloatEq(30), _));
         }
     }
     EXPECT_EQ(flashes, 1);
@@ -312,10 +313,8 @@ TEST_F(ShipLoss, RespawnIsRefusedAt1500msAndGrantedAt2100ms) {
     game->onKey(space);
     const TexturedShip& ship = *game->ship;
     EXPECT_TRUE(ship.alive);
-    EXPECT_FLOAT_EQ(ship.position.x, 0.0f);
-    EXPECT_FLOAT_EQ(ship.position.y, 0.0f);
-    EXPECT_FLOAT_EQ(ship.velocity.x, 0.0f);
-    EXPECT_FLOAT_EQ(ship.velocity.y, 0.0f);
+    EXPECT_THAT(ship.position, IsVec3(FloatEq(0), FloatEq(0), _));
+    EXPECT_THAT(ship.velocity, IsVec3(FloatEq(0), FloatEq(0), _));
     EXPECT_FLOAT_EQ(ship.angle, 30.0f);
     EXPECT_TRUE(game->shots.empty()) << "the key that respawns does not fire";
     EXPECT_TRUE(sound.cues().empty());

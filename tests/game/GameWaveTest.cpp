@@ -10,8 +10,16 @@
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::_;
+using ::testing::AllOf;
+using ::testing::Eq;
+using ::testing::Ge;
+using ::testing::Le;
+using ::testing::Not;
 
 using gametest::GameFixture;
 
@@ -26,12 +34,10 @@ void expectFreshField(const GameMode& game) {
         EXPECT_GT(rock->mesh.triangleCount(), 4) << "shaped by the fractal passes";
         EXPECT_EQ(rock->children.size(), 2u) << "halves prepared ahead of the break";
         EXPECT_GE(std::hypot(rock->position.x, rock->position.y), 50.0f);
-        EXPECT_LE(std::abs(rock->position.x), 100.0f);
-        EXPECT_LE(std::abs(rock->position.y), 100.0f);
-        EXPECT_EQ(rock->position.z, 0.0f);
-        EXPECT_LE(std::abs(rock->velocity.x), 20.0f);
-        EXPECT_LE(std::abs(rock->velocity.y), 20.0f);
-        EXPECT_EQ(rock->velocity.z, 0.0f);
+        EXPECT_THAT(rock->position, IsVec3(AllOf(Ge(-100.0f), Le(100.0f)),
+                                           AllOf(Ge(-100.0f), Le(100.0f)), Eq(0.0f)));
+        EXPECT_THAT(rock->velocity, IsVec3(AllOf(Ge(-20.0f), Le(20.0f)),
+                                           AllOf(Ge(-20.0f), Le(20.0f)), Eq(0.0f)));
         EXPECT_GE(rock->spin, 20.0f);
         EXPECT_LE(rock->spin, 90.0f);
     }
@@ -63,9 +69,8 @@ TEST_F(Wave, StartsWithScoreLivesAFreshShipAndEightRocksAwayFromTheCentre) {
     EXPECT_TRUE(game->effects.empty());
     expectFreshField(*game);
     const TexturedShip& ship = *game->ship;
-    EXPECT_EQ(ship.position.x, 0.0f);
-    EXPECT_EQ(ship.position.y, 0.0f);
-    EXPECT_EQ(ship.velocity.x, 0.0f);
+    EXPECT_THAT(ship.position, IsVec3(Eq(0.0f), Eq(0.0f), _));
+    EXPECT_THAT(ship.velocity, IsVec3(Eq(0.0f), _, _));
     EXPECT_EQ(ship.angle, 0.0f);
     for (int slot = 0; slot < LightSlots::slotCount; ++slot) {
         EXPECT_EQ(LightSlots::holder(slot), nullptr);
@@ -110,7 +115,7 @@ TEST_F(Wave, RocksOfSuccessiveWavesDiffer) {
     const Vec3 first = game->rocks.front()->position;
     game->onEnter(0, 3);
     const Vec3 second = game->rocks.front()->position;
-    EXPECT_FALSE(first.x == second.x && first.y == second.y);
+    EXPECT_THAT(first, Not(IsVec3(Eq(second.x), Eq(second.y), _)));
     expectFreshField(*game);
 }
 

@@ -7,6 +7,7 @@
 #include "geometry/Random.h"
 #include "tests/entities/ParamNames.h"
 #include "tests/support/GameView.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
 
@@ -43,14 +44,11 @@ TEST_F(StarfieldTest, BuildsStarsXThenYAndTheColourTableFromOneRun) {
     ASSERT_EQ(field.starColours.size(), 210u);
     EXPECT_EQ(field.phase, 0);
     for (std::size_t i = 0; i < stars.size(); ++i) {
-        EXPECT_EQ(field.starPositions[i].x, stars[i].x) << "star " << i;
-        EXPECT_EQ(field.starPositions[i].y, stars[i].y) << "star " << i;
-        EXPECT_EQ(field.starPositions[i].z, 0.0f);
+        EXPECT_THAT(field.starPositions[i], Vec3Eq({stars[i].x, stars[i].y, 0})) << "star " << i;
     }
     for (std::size_t j = 0; j < levels.size(); ++j) {
-        EXPECT_EQ(field.starColours[j].x, levels[j]) << "entry " << j;
-        EXPECT_EQ(field.starColours[j].y, levels[j]) << "entry " << j;
-        EXPECT_EQ(field.starColours[j].z, levels[j]) << "entry " << j;
+        EXPECT_THAT(field.starColours[j], Vec3Eq({levels[j], levels[j], levels[j]}))
+            << "entry " << j;
     }
 }
 

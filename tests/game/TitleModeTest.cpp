@@ -15,8 +15,15 @@
 #include "geometry/Random.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
+
+using ::testing::AllOf;
+using ::testing::Eq;
+using ::testing::Ge;
+using ::testing::Le;
+using ::testing::Not;
 
 using gametest::RecordingMode;
 using gametest::SoundRecorder;
@@ -50,22 +57,15 @@ protected:
     std::unique_ptr<TitleMode> title;
 };
 
-bool same(const Vec3& a, const Vec3& b) {
-    return a.x == b.x && a.y == b.y && a.z == b.z;
-}
-
 // ---- construction --------------------------------------------------------------------------
 
 TEST_F(TitleScreen, SixteenRocksStartFarAwayWithinTheViewAndDriftTowardsTheEye) {
     ASSERT_EQ(title->titleRocks.size(), 16u);
     for (const auto& rock : title->titleRocks) {
         ASSERT_NE(rock, nullptr);
-        EXPECT_LE(std::abs(rock->position.x), 500.0f);
-        EXPECT_LE(std::abs(rock->position.y), 500.0f);
-        EXPECT_EQ(rock->position.z, -800.0f);
-        EXPECT_EQ(rock->velocity.x, 0.0f);
-        EXPECT_EQ(rock->velocity.y, 0.0f);
-        EXPECT_EQ(rock->velocity.z, 200.0f);
+        EXPECT_THAT(rock->position, IsVec3(AllOf(Ge(-500.0f), Le(500.0f)),
+                                           AllOf(Ge(-500.0f), Le(500.0f)), Eq(-800.0f)));
+        EXPECT_THAT(rock->velocity, Vec3Eq({0, 0, 200}));
         EXPECT_EQ(rock->size, 12.0f);
         EXPECT_EQ(rock->bounds.radius, 12.0f);
         EXPECT_GE(rock->spin, 20.0f);
@@ -78,7 +78,7 @@ TEST_F(TitleScreen, SixteenRocksStartFarAwayWithinTheViewAndDriftTowardsTheEye) 
     }
     // the rocks are spread out, not stacked
     const auto positions = rockPositions();
-    EXPECT_FALSE(same(positions[0], positions[1]));
+    EXPECT_THAT(positions[0], Not(Vec3Eq(positions[1])));
     EXPECT_EQ(title->width, 0);
     EXPECT_EQ(title->height, 0);
 }
@@ -90,9 +90,9 @@ TEST_F(TitleScreen, TitleModelIsTheFileWithItsWindingReversed) {
     ASSERT_GT(asRead.triangleCount(), 0);
     const Triangle& reversed = title->titleMesh.triangles.front();
     const Triangle& original = asRead.triangles.front();
-    EXPECT_TRUE(same(reversed.vertices[0].position, original.vertices[1].position));
-    EXPECT_TRUE(same(reversed.vertices[1].position, original.vertices[0].position));
-    EXPECT_TRUE(same(reversed.vertices[2].position, original.vertices[2].position));
+    EXPECT_THAT(reversed.vertices[0].position, Vec3Eq(original.vertices[1].position));
+    EXPECT_THAT(reversed.vertices[1].position, Vec3Eq(original.vertices[0].position));
+    EXPECT_THAT(reversed.vertices[2].position, Vec3Eq(original.vertices[2].position));
 }
 
 // ---- recycling -----------------------------------------------------------------------------
@@ -110,11 +110,10 @@ TEST_P(Recycle, SendsBackOnlyRocksPastTheViewsPlusXOrPlusYEdge) {
     Vec3 position = c.position;
     TitleMode::recycle(position);
     if (c.recycled) {
-        EXPECT_EQ(position.z, -800.0f);
-        EXPECT_LE(std::abs(position.x), 500.0f);
-        EXPECT_LE(std::abs(position.y), 500.0f);
+        EXPECT_THAT(position, IsVec3(AllOf(Ge(-500.0f), Le(500.0f)),
+                                     AllOf(Ge(-500.0f), Le(500.0f)), Eq(-800.0f)));
     } else {
-        EXPECT_TRUE(same(position, c.position));
+        EXPECT_THAT(position, Vec3Eq(c.position));
     }
 }
 
@@ -147,7 +146,7 @@ TEST_F(TitleScreen, UpdateMovesEveryRockAndRecyclesOnlyThoseThatPassed) {
         if (i == 5) {
             EXPECT_EQ(rock.position.z, -800.0f) << "passed the eye at z = 210";
             EXPECT_EQ(rock.spin, spin);
-            EXPECT_TRUE(same(rock.axis, axis));
+            EXPECT_THAT(rock.axis, Vec3Eq(axis));
             EXPECT_EQ(rock.velocity.z, 200.0f);
         } else {
             EXPECT_NEAR(rock.position.z, -80.0f, 1e-3f);
@@ -164,7 +163,7 @@ TEST_F(TitleScreen, UpdateOfNoTimeStillRecycles) {
     EXPECT_EQ(after[3].z, -800.0f);
     for (std::size_t i = 0; i < after.size(); ++i) {
         if (i != 3) {
-            EXPECT_TRUE(same(after[i], before[i])) << "rock " << i;
+            EXPECT_THAT(after[i], Vec3Eq(before[i])) << "rock " << i;
         }
     }
 }
@@ -316,7 +315,7 @@ TEST_F(TitleScreen, KeysOtherThanSpaceChangeNothing) {
     EXPECT_TRUE(sound.cues().empty());
     const auto after = rockPositions();
     for (std::size_t i = 0; i < after.size(); ++i) {
-        EXPECT_TRUE(same(after[i], before[i]));
+        EXPECT_THAT(after[i], Vec3Eq(before[i]));
     }
 }
 

@@ -13,6 +13,7 @@
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "geometry/Random.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ using Bits = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
 Bits bitsOf(const Vec3& v) {
     return {std::bit_cast<std::uint32_t>(v.x), std::bit_cast<std::uint32_t>(v.y),
             std::bit_cast<std::uint32_t>(v.z)};
-}
-
-void expectNear(const Vec3& actual, const Vec3& expected, const float tolerance) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
 struct ExampleCase {
@@ -60,9 +55,8 @@ TEST_P(EdgePointExample, MatchesTheWorkedEdge) {
     const Vec3 p = edgePoint(a, b, {0, 0, 0}, c.seed, roughness);
     EXPECT_EQ(Random::state(), stateAfterOneDraw(c.reseed));
     EXPECT_EQ(drawFromState(Random::state()), c.draw);
-    EXPECT_NEAR(p.x, c.coordinate, 1e-7f);
-    EXPECT_NEAR(p.y, c.coordinate, 1e-7f);
-    EXPECT_EQ(p.z, 0.0f);
+    EXPECT_THAT(p, IsVec3(ComponentNear(c.coordinate, 1e-7f),
+                          ComponentNear(c.coordinate, 1e-7f), ::testing::Eq(0.0f)));
     // The other direction along the same edge gives the same point and leaves the same state.
     const Vec3 q = edgePoint(b, a, {0, 0, 0}, c.seed, roughness);
     EXPECT_EQ(bitsOf(q), bitsOf(p));
@@ -120,7 +114,7 @@ TEST_P(EdgePointGeometry, WithoutRoughnessLiesAtTheMeanRadiusOnTheMidpointRay) {
     const float meanRadius = ((c.a - c.centre).length() + (c.b - c.centre).length()) * 0.5f;
     Vec3 ray = (c.a + c.b) * 0.5f - c.centre;
     ray.normalize();
-    expectNear(p, c.centre + ray * meanRadius, 1e-5f);
+    EXPECT_THAT(p, Vec3Near(c.centre + ray * meanRadius, 1e-5f));
 }
 
 TEST_P(EdgePointGeometry, RoughnessMovesAtMostAQuarterOfTheEdgeLength) {
@@ -147,7 +141,7 @@ TEST(EdgePoint, MidpointAtTheCentreGivesTheCentre) {
 
 TEST(EdgePoint, CoincidentEndpointsGiveTheEndpoint) {
     const Vec3 a{0.3f, -0.4f, 0.2f};
-    expectNear(edgePoint(a, a, {0.01f, 0.02f, 0.03f}, 11, roughness), a, 1e-6f);
+    EXPECT_THAT(edgePoint(a, a, {0.01f, 0.02f, 0.03f}, 11, roughness), Vec3Near(a, 1e-6f));
 }
 
 void loadTetrahedron(Mesh& mesh) {

@@ -12,6 +12,7 @@
 
 #include "geometry/Mesh.h"
 #include "tests/geometry/ModelFiles.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ protected:
     std::filesystem::path previous;
     Mesh mesh;
 };
-
-void expectSame(const Vec3& actual, const Vec3& expected) {
-    EXPECT_FLOAT_EQ(actual.x, expected.x);
-    EXPECT_FLOAT_EQ(actual.y, expected.y);
-    EXPECT_FLOAT_EQ(actual.z, expected.z);
-}
 
 struct RawCase {
     const char* label;
@@ -97,13 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ModelReading, NumbersTakeTheWholeFloatSyntax) {
     load("numbers.raw", "1e999 -1e999 1e-999 0x1p-2 nan -0 .5 5. +1E2\n");
     ASSERT_EQ(mesh.triangleCount(), 1);
-    EXPECT_EQ(position(0, 0).x, INFINITY);
-    EXPECT_EQ(position(0, 0).y, -INFINITY);
-    EXPECT_EQ(position(0, 0).z, 0.0f);
+    EXPECT_THAT(position(0, 0), Vec3Eq({INFINITY, -INFINITY, 0}));
     EXPECT_EQ(position(0, 1).x, 0.25f);
     EXPECT_TRUE(std::isnan(position(0, 1).y));
     EXPECT_TRUE(std::signbit(position(0, 1).z));
-    expectSame(position(0, 2), {0.5f, 5.0f, 100.0f});
+    EXPECT_THAT(position(0, 2), Vec3FloatEq({0.5f, 5.0f, 100.0f}));
 }
 
 TEST_F(ModelReading, LayoutDoesNotMatter) {
@@ -112,7 +105,7 @@ TEST_F(ModelReading, LayoutDoesNotMatter) {
     load("nine.raw", "0\n0\n0\n1\n0\n0\n0\n1\n0\n");
     ASSERT_EQ(mesh.triangleCount(), 1);
     for (int v = 0; v < 3; ++v) {
-        expectSame(position(0, v), oneLine[0].vertices[v].position);
+        EXPECT_THAT(position(0, v), Vec3FloatEq(oneLine[0].vertices[v].position));
     }
 }
 
@@ -120,10 +113,10 @@ TEST_F(ModelReading, ComputesTheFaceNormalOfEveryTriangle) {
     load("face.raw", "0 0 0 1 0 0 0 1 0\n0 0 0 0 0 2 3 0 0\n");
     ASSERT_EQ(mesh.triangleCount(), 2);
     for (const Vertex& vertex : mesh.triangles[0].vertices) {
-        expectSame(vertex.normal, {0.0f, 0.0f, 1.0f});
+        EXPECT_THAT(vertex.normal, Vec3FloatEq({0.0f, 0.0f, 1.0f}));
     }
     for (const Vertex& vertex : mesh.triangles[1].vertices) {
-        expectSame(vertex.normal, {0.0f, 1.0f, 0.0f});
+        EXPECT_THAT(vertex.normal, Vec3FloatEq({0.0f, 1.0f, 0.0f}));
     }
 }
 
@@ -147,11 +140,11 @@ TEST_F(ModelReading, ColouredModelKeepsExactColours) {
     ASSERT_EQ(mesh.triangleCount(), 1);
     EXPECT_TRUE(mesh.hasColours);
     const Triangle& t = mesh.triangles[0];
-    expectSame(t.vertices[0].colour, {0.25f, 0.5f, 0.75f});
-    expectSame(t.vertices[1].colour, {1.0f, 0.0f, 0.0f});
-    expectSame(t.vertices[2].colour, {0.0f, 0.125f, 1.0f});
-    expectSame(t.vertices[1].position, {1.0f, 0.0f, 0.0f});
-    expectSame(t.vertices[2].normal, {0.0f, 0.0f, 1.0f});
+    EXPECT_THAT(t.vertices[0].colour, Vec3FloatEq({0.25f, 0.5f, 0.75f}));
+    EXPECT_THAT(t.vertices[1].colour, Vec3FloatEq({1.0f, 0.0f, 0.0f}));
+    EXPECT_THAT(t.vertices[2].colour, Vec3FloatEq({0.0f, 0.125f, 1.0f}));
+    EXPECT_THAT(t.vertices[1].position, Vec3FloatEq({1.0f, 0.0f, 0.0f}));
+    EXPECT_THAT(t.vertices[2].normal, Vec3FloatEq({0.0f, 0.0f, 1.0f}));
 }
 
 TEST_F(ModelReading, ColouredRecordMissingOneNumberIsDropped) {
@@ -198,7 +191,7 @@ TEST_P(ModelName, ChoosesTheFormatByTheLastFourCharacters) {
     EXPECT_EQ(mesh.hasColours, GetParam().coloured);
     ASSERT_EQ(mesh.triangleCount(), GetParam().coloured ? 1 : 2);
     if (!GetParam().coloured) {
-        expectSame(position(1, 0), {0.25f, 0.5f, 0.75f});
+        EXPECT_THAT(position(1, 0), Vec3FloatEq({0.25f, 0.5f, 0.75f}));
     }
 }
 

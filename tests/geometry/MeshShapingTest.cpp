@@ -12,14 +12,9 @@
 #include "geometry/Mesh.h"
 #include "geometry/Random.h"
 #include "tests/geometry/Triangles.h"
+#include "tests/support/Vec3Matchers.h"
 
 namespace {
-
-void expectNear(const Vec3& actual, const Vec3& expected, const float tolerance = 1e-6f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 bool sameBits(const Vec3& a, const Vec3& b) {
     return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
@@ -67,12 +62,12 @@ TEST(TriangleWinding, FaceNormalFollowsCounterClockwiseWinding) {
     }
     t.vertices[0].colour = {0.5f, 0.25f, 1.0f};
     t.reverseWinding();
-    expectNear(t.vertices[0].position, {1, 0, 0}, 0);
-    expectNear(t.vertices[1].position, {0, 0, 0}, 0);
-    expectNear(t.vertices[2].position, {0, 1, 0}, 0);
-    expectNear(t.vertices[1].colour, {0.5f, 0.25f, 1.0f}, 0);
+    EXPECT_THAT(t.vertices[0].position, Vec3Eq({1, 0, 0}));
+    EXPECT_THAT(t.vertices[1].position, Vec3Eq({0, 0, 0}));
+    EXPECT_THAT(t.vertices[2].position, Vec3Eq({0, 1, 0}));
+    EXPECT_THAT(t.vertices[1].colour, Vec3Eq({0.5f, 0.25f, 1.0f}));
     for (const Vertex& v : t.vertices) {
-        expectNear(v.normal, {0, 0, -1}, 0);
+        EXPECT_THAT(v.normal, Vec3Eq({0, 0, -1}));
     }
 }
 
@@ -85,7 +80,7 @@ TEST(TriangleWinding, DegenerateTrianglesGetTheZeroNormal) {
     for (const Triangle& t : {triangleOf({0, 0, 0}, {1, 1, 1}, {2, 2, 2}),
                               triangleOf({3, 3, 3}, {3, 3, 3}, {3, 3, 3})}) {
         for (const Vertex& v : t.vertices) {
-            expectNear(v.normal, {0, 0, 0}, 0);
+            EXPECT_THAT(v.normal, Vec3Eq({0, 0, 0}));
         }
     }
 }
@@ -100,10 +95,10 @@ TEST(MeshStore, AppendCountClearAndReverse) {
     mesh.append(triangleOf({0, 0, 5}, {0, 2, 5}, {2, 0, 5}));
     ASSERT_EQ(mesh.triangleCount(), 2);
     mesh.reverseWinding();
-    expectNear(mesh.triangles[0].vertices[0].position, {1, 0, 0}, 0);
-    expectNear(mesh.triangles[0].vertices[0].normal, {0, 0, -1}, 0);
-    expectNear(mesh.triangles[1].vertices[0].position, {0, 2, 5}, 0);
-    expectNear(mesh.triangles[1].vertices[0].normal, {0, 0, 1}, 0);
+    EXPECT_THAT(mesh.triangles[0].vertices[0].position, Vec3Eq({1, 0, 0}));
+    EXPECT_THAT(mesh.triangles[0].vertices[0].normal, Vec3Eq({0, 0, -1}));
+    EXPECT_THAT(mesh.triangles[1].vertices[0].position, Vec3Eq({0, 2, 5}));
+    EXPECT_THAT(mesh.triangles[1].vertices[0].normal, Vec3Eq({0, 0, 1}));
     mesh.clear();
     EXPECT_EQ(mesh.triangleCount(), 0);
 }
@@ -136,8 +131,8 @@ TEST_P(Normalising, CentresAndDividesByTheLargestExtent) {
     appendBox(mesh, c.centre, c.size);
     mesh.normalise();
     const Bounds b = boundsOf(mesh);
-    expectNear(b.max, c.expectedSize * 0.5f);
-    expectNear(b.min, c.expectedSize * -0.5f);
+    EXPECT_THAT(b.max, Vec3Near(c.expectedSize * 0.5f, 1e-6f));
+    EXPECT_THAT(b.min, Vec3Near(c.expectedSize * -0.5f, 1e-6f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mesh, Normalising,
@@ -152,9 +147,9 @@ TEST(Normalising, LeavesNormalsAndColoursAlone) {
     mesh.append(triangleOf({0, 0, 0}, {4, 0, 0}, {0, 2, 0}));
     mesh.triangles[0].vertices[1].colour = {0.1f, 0.2f, 0.3f};
     mesh.normalise();
-    expectNear(mesh.triangles[0].vertices[1].colour, {0.1f, 0.2f, 0.3f}, 0);
-    expectNear(mesh.triangles[0].vertices[2].normal, {0, 0, 1}, 0);
-    expectNear(mesh.triangles[0].vertices[1].position, {0.5f, -0.25f, 0}, 0);
+    EXPECT_THAT(mesh.triangles[0].vertices[1].colour, Vec3Eq({0.1f, 0.2f, 0.3f}));
+    EXPECT_THAT(mesh.triangles[0].vertices[2].normal, Vec3Eq({0, 0, 1}));
+    EXPECT_THAT(mesh.triangles[0].vertices[1].position, Vec3Eq({0.5f, -0.25f, 0}));
 }
 
 TEST(Normalising, EmptyMeshStaysEmpty) {
@@ -208,7 +203,7 @@ TEST(SmoothNormals, TetrahedronCornersPointAwayFromTheCentre) {
     for (const Triangle& t : mesh.triangles) {
         for (const Vertex& v : t.vertices) {
             Vec3 outwards = v.position;
-            expectNear(v.normal, outwards.normalize());
+            EXPECT_THAT(v.normal, Vec3Near(outwards.normalize(), 1e-6f));
         }
     }
 }
@@ -219,10 +214,10 @@ TEST(SmoothNormals, CornersOneBitApartKeepTheirOwnNormals) {
     mesh.append(triangleOf({1, 0, 0}, {0, 1, 0}, {0, 0, 0}));
     mesh.append(triangleOf({nudged, 0, 0}, {0, 0, 0}, {0, 0, 1}));
     mesh.computeSmoothNormals();
-    expectNear(mesh.triangles[0].vertices[0].normal, {0, 0, 1}, 0);
-    expectNear(mesh.triangles[1].vertices[0].normal, {0, 1, 0}, 0);
+    EXPECT_THAT(mesh.triangles[0].vertices[0].normal, Vec3Eq({0, 0, 1}));
+    EXPECT_THAT(mesh.triangles[1].vertices[0].normal, Vec3Eq({0, 1, 0}));
     const Vec3 shared = mesh.triangles[0].vertices[2].normal;
-    expectNear(shared, Vec3{0, 1, 1} * (1 / std::sqrt(2.0f)));
+    EXPECT_THAT(shared, Vec3Near(Vec3{0, 1, 1} * (1 / std::sqrt(2.0f)), 1e-6f));
     EXPECT_TRUE(sameBits(mesh.triangles[1].vertices[1].normal, shared));
 }
 
@@ -233,7 +228,7 @@ TEST(SmoothNormals, PlusAndMinusZeroAreOnePosition) {
     mesh.computeSmoothNormals();
     EXPECT_TRUE(
         sameBits(mesh.triangles[0].vertices[0].normal, mesh.triangles[1].vertices[0].normal));
-    expectNear(mesh.triangles[0].vertices[0].normal, Vec3{0, -1, 1} * (1 / std::sqrt(2.0f)));
+    EXPECT_THAT(mesh.triangles[0].vertices[0].normal, Vec3Near(Vec3{0, -1, 1} * (1 / std::sqrt(2.0f)), 1e-6f));
 }
 
 TEST(SmoothNormals, DoubleSidedSheetGetsZeroNormals) {
@@ -243,7 +238,7 @@ TEST(SmoothNormals, DoubleSidedSheetGetsZeroNormals) {
     mesh.computeSmoothNormals();
     for (const Triangle& t : mesh.triangles) {
         for (const Vertex& v : t.vertices) {
-            expectNear(v.normal, {0, 0, 0}, 0);
+            EXPECT_THAT(v.normal, Vec3Eq({0, 0, 0}));
         }
     }
 }
@@ -256,7 +251,7 @@ TEST(SmoothNormals, SmoothingTwiceChangesNothingButRounding) {
     mesh.computeSmoothNormals();
     for (std::size_t t = 0; t < once.size(); ++t) {
         for (int v = 0; v < 3; ++v) {
-            expectNear(mesh.triangles[t].vertices[v].normal, once[t].vertices[v].normal);
+            EXPECT_THAT(mesh.triangles[t].vertices[v].normal, Vec3Near(once[t].vertices[v].normal, 1e-6f));
         }
     }
 }

@@ -9,15 +9,13 @@
 #include <cstring>
 #include <type_traits>
 
+#include "tests/support/Vec3Matchers.h"
+
 namespace {
 
-constexpr float quarterTurn = 1.5707963267948966f;
+using ::testing::Eq;
 
-void expectNear(const Vec3& actual, const Vec3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-6f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-6f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-6f);
-}
+constexpr float quarterTurn = 1.5707963267948966f;
 
 TEST(Vec3Layout, ArraysAreTightlyPackedFloatTriplesInXYZOrder) {
     static_assert(std::is_standard_layout_v<Vec3>);
@@ -32,20 +30,20 @@ TEST(Vec3Layout, ArraysAreTightlyPackedFloatTriplesInXYZOrder) {
 TEST(Vec3Arithmetic, WorksComponentWise) {
     const Vec3 a{1.0f, -2.0f, 3.5f};
     const Vec3 b{0.5f, 4.0f, -1.5f};
-    expectNear(a - b, {0.5f, -6.0f, 5.0f});
-    expectNear(a + b, {1.5f, 2.0f, 2.0f});
-    expectNear(a * 2.0f, {2.0f, -4.0f, 7.0f});
-    expectNear(2.0f * a, {2.0f, -4.0f, 7.0f});
+    EXPECT_THAT(a - b, Vec3Near({0.5f, -6.0f, 5.0f}, 1e-6f));
+    EXPECT_THAT(a + b, Vec3Near({1.5f, 2.0f, 2.0f}, 1e-6f));
+    EXPECT_THAT(a * 2.0f, Vec3Near({2.0f, -4.0f, 7.0f}, 1e-6f));
+    EXPECT_THAT(2.0f * a, Vec3Near({2.0f, -4.0f, 7.0f}, 1e-6f));
 }
 
 TEST(Vec3Arithmetic, InPlaceOperationsChangeAndReturnTheVector) {
     Vec3 v{1.0f, 2.0f, 3.0f};
     Vec3& added = (v += Vec3{1.0f, 1.0f, -3.0f});
     EXPECT_EQ(&added, &v);
-    expectNear(v, {2.0f, 3.0f, 0.0f});
+    EXPECT_THAT(v, Vec3Near({2.0f, 3.0f, 0.0f}, 1e-6f));
     Vec3& divided = (v /= 4.0f);
     EXPECT_EQ(&divided, &v);
-    expectNear(v, {0.5f, 0.75f, 0.0f});
+    EXPECT_THAT(v, Vec3Near({0.5f, 0.75f, 0.0f}, 1e-6f));
 }
 
 TEST(Vec3Length, IsTheEuclideanNorm) {
@@ -58,28 +56,25 @@ TEST(Vec3Normalize, ScalesToUnitLength) {
     Vec3 v{3, 4, 0};
     Vec3& result = v.normalize();
     EXPECT_EQ(&result, &v);
-    expectNear(v, {0.6f, 0.8f, 0.0f});
+    EXPECT_THAT(v, Vec3Near({0.6f, 0.8f, 0.0f}, 1e-6f));
 }
 
 TEST(Vec3Normalize, LeavesTheZeroVectorUnchanged) {
     Vec3 zero{};
     zero.normalize();
-    EXPECT_EQ(zero.x, 0.0f);
-    EXPECT_EQ(zero.y, 0.0f);
-    EXPECT_EQ(zero.z, 0.0f);
+    EXPECT_THAT(zero, Vec3Eq({0, 0, 0}));
     EXPECT_FALSE(std::isnan(zero.x));
 }
 
 TEST(Vec3RotateZ, TurnsCounterClockwiseAndKeepsZ) {
     Vec3 v{1, 0, 7};
     v.rotateZ(quarterTurn);
-    expectNear(v, {0, 1, 7});
-    EXPECT_EQ(v.z, 7.0f);
+    EXPECT_THAT(v, IsVec3(ComponentNear(0, 1e-6f), ComponentNear(1, 1e-6f), Eq(7.0f)));
 
     // Both new components come from the old x and y.
     Vec3 w{1, 1, -2};
     w.rotateZ(quarterTurn);
-    expectNear(w, {-1, 1, -2});
+    EXPECT_THAT(w, Vec3Near({-1, 1, -2}, 1e-6f));
 }
 
 struct Heading {
@@ -93,8 +88,8 @@ class HeadingVector : public ::testing::TestWithParam<Heading> {};
 
 TEST_P(HeadingVector, PointsAlongTheHeadingInThePlane) {
     const Vec3 v = headingVector(GetParam().degrees);
-    expectNear(v, GetParam().direction);
-    EXPECT_EQ(v.z, 0.0f);
+    const Vec3& d = GetParam().direction;
+    EXPECT_THAT(v, IsVec3(ComponentNear(d.x, 1e-6f), ComponentNear(d.y, 1e-6f), Eq(0.0f)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, HeadingVector,
