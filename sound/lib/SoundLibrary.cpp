@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -200,10 +203,13 @@ class XmReader {
 public:
     explicit XmReader(std::string bytes) : bytes(std::move(bytes)) {}
 
-    bool readInto(ModuleRecord& record) {
-        if (bytes.size() < xmHeaderBytesRead || bytes.compare(0, xmIdLength, xmIdText) != 0 ||
-            u16(58) != xmVersion) {
-            return false;
+    // Why the bytes are no module this library plays, or nothing when they are one.
+    std::optional<std::string> readInto(ModuleRecord& record) {
+        if (bytes.size() < xmHeaderBytesRead || bytes.compare(0, xmIdLength, xmIdText) != 0) {
+            return "it is not an XM module";
+        }
+        if (u16(58) != xmVersion) {
+            return "its XM version is not 1.04";
         }
         const std::uint32_t headerSize = u32(60);
         const int orders = u16(64);
@@ -213,9 +219,14 @@ public:
         const bool sane = headerSize >= smallestXmHeaderSize && orders >= 1 &&
                           orders <= mostXmOrders && channels >= 1 && channels <= mostXmChannels &&
                           patterns <= mostXmPatterns && instruments <= mostXmInstruments;
-        if (!sane || !skipPatterns(xmFixedHeaderSize + headerSize, patterns) ||
-            !skipInstruments(instruments)) {
-            return false;
+        if (!sane) {
+            return "its header is damaged";
+        }
+        if (!skipPatterns(xmFixedHeaderSize + headerSize, patterns)) {
+            return "its patterns are cut short or damaged";
+        }
+        if (!skipInstruments(instruments)) {
+            return "its instruments are cut short or damaged";
         }
         std::memcpy(record.idText, &bytes[0], sizeof record.idText);
         std::memcpy(record.moduleName, &bytes[17], sizeof record.moduleName);
@@ -223,7 +234,7 @@ public:
         record.channelCount = static_cast<std::uint16_t>(channels);
         record.patternCount = static_cast<std::uint16_t>(patterns);
         record.instrumentCount = static_cast<std::uint16_t>(instruments);
-        return true;
+        return std::nullopt;
     }
 
 private:
@@ -294,31 +305,70 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// A whole file, read through the C library so that no read error can throw: a file that
-// cannot be opened or read, or is larger than `largest`, gives no bytes.
-std::optional<std::string> readWholeFile(const char* fileName, std::size_t largest) {
+std::string withSystemReason(const char* what, int error) {
+    return std::string(what) + " (" + std::strerror(error) + ")";
+}
+
+// A sound file that is there but cannot be used says why, once, when it is loaded.
+void sayUnusable(const char* fileName, const std::string& reason) {
+    std::printf("Sound is off for %s: %s\n", fileName, reason.c_str());
+    std::fflush(stdout);
+}
+
+// A missing file is silence that needs no word; so is a path through a missing folder.
+bool isMissing(const char* fileName) {
+    struct stat status {};
+    return stat(fileName, &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// Why a file that is there cannot be loaded before it is even read, or nothing.
+std::optional<std::string> unloadableFile(const char* fileName) {
+    struct stat status {};
+    if (stat(fileName, &status) != 0) {
+        return withSystemReason("it cannot be opened", errno);
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return "it is a folder, not a file";
+    }
+    return std::nullopt;
+}
+
+// A whole file, read through the C library so that no read error can throw, or why it cannot
+// be had: it cannot be opened or read, or it is larger than `largest`.
+std::optional<std::string> readWholeFile(const char* fileName, std::size_t largest,
+                                         std::string& bytes) {
     const std::unique_ptr<std::FILE, FileClose> file(std::fopen(fileName, "rb"));
     if (!file) {
-        return std::nullopt;
+        return withSystemReason("it cannot be opened", errno);
     }
-    std::string bytes;
     std::vector<char> chunk(fileReadChunk);
     std::size_t count = 0;
     while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
         if (count > largest - bytes.size()) {
-            return std::nullopt;
+            return "it is larger than " + std::to_string(largest >> 20) + " MB";
         }
         bytes.append(chunk.data(), count);
     }
     if (std::ferror(file.get())) {
-        return std::nullopt;
+        return withSystemReason("it cannot be read", errno);
     }
-    return bytes;
+    return std::nullopt;
 }
 
-bool readModuleHeader(const char* fileName, ModuleRecord& record) {
-    std::optional<std::string> bytes = readWholeFile(fileName, largestModuleBytes);
-    return bytes && XmReader(std::move(*bytes)).readInto(record);
+// Why the file is no module the mixer can play, or nothing when it loaded into `module`.
+std::optional<std::string> loadModuleFile(const char* fileName, Module& module) {
+    std::string bytes;
+    if (auto problem = readWholeFile(fileName, largestModuleBytes, bytes)) {
+        return problem;
+    }
+    if (auto problem = XmReader(std::move(bytes)).readInto(module.record)) {
+        return problem;
+    }
+    module.music.reset(Mix_LoadMUS(fileName));
+    if (!module.music) {
+        return std::string("the module player refused it (") + Mix_GetError() + ")";
+    }
+    return std::nullopt;
 }
 
 Module* findModule(SoundWord recordAddress) {
@@ -336,12 +386,16 @@ SoundWord loadModule(SoundWord fileAddress, SoundWord recordOut, SoundWord) {
     storeWord(recordOut, reinterpret_cast<SoundWord>(&silentModule));
     Library& lib = library();
     const auto* fileName = reinterpret_cast<const char*>(fileAddress);
-    auto module = std::make_unique<Module>();
-    if (!lib.open || !fileName || !readModuleHeader(fileName, module->record)) {
+    if (!lib.open || !fileName || isMissing(fileName)) {
         return failed;
     }
-    module->music.reset(Mix_LoadMUS(fileName));
-    if (!module->music) {
+    auto module = std::make_unique<Module>();
+    std::optional<std::string> problem = unloadableFile(fileName);
+    if (!problem) {
+        problem = loadModuleFile(fileName, *module);
+    }
+    if (problem) {
+        sayUnusable(fileName, *problem);
         return failed;
     }
     storeWord(recordOut, reinterpret_cast<SoundWord>(&module->record));
@@ -399,11 +453,17 @@ SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
     storeWord(handleOut, 0);
     Library& lib = library();
     const auto* fileName = reinterpret_cast<const char*>(fileAddress);
-    if (!lib.open || !fileName) {
+    if (!lib.open || !fileName || isMissing(fileName)) {
+        return failed;
+    }
+    if (const auto problem = unloadableFile(fileName)) {
+        sayUnusable(fileName, *problem);
         return failed;
     }
     std::unique_ptr<Mix_Chunk, ChunkFree> chunk(Mix_LoadWAV(fileName));
     if (!chunk || chunk->alen == 0) {
+        sayUnusable(fileName, chunk ? std::string("it holds no sound")
+                                    : std::string("it cannot be decoded (") + Mix_GetError() + ")");
         return failed;
     }
     lib.samples.push_back(std::move(chunk));

@@ -31,8 +31,10 @@
 //   107 ()                        close the output and the library
 //
 // Nothing here stops the program: with no sound device it plays through SDL's dummy driver
-// and prints one line saying so; a bad file silences only that sound; a call with a handle
-// that failed, was freed or was never made does nothing.
+// and prints one line saying so; a bad file silences only that sound, and one that is there
+// but cannot be used prints one line when it is loaded, naming it and saying why (a missing
+// file says nothing); a call with a handle that failed, was freed or was never made does
+// nothing.
 
 using SoundWord = std::uintptr_t;
 using SoundEntry = SoundWord (*)(SoundWord, SoundWord, SoundWord);

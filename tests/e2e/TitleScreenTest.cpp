@@ -162,14 +162,16 @@ struct UnusableSound {
     std::string file;
     bool folder;        // an empty folder in the file's place
     std::string bytes;  // otherwise the file's contents
+    std::string said;   // how the one line about it begins
 
     friend void PrintTo(const UnusableSound& sound, std::ostream* out) { *out << sound.name; }
 };
 
 class UnusableSoundAtStartUp : public ::testing::TestWithParam<UnusableSound> {};
 
-// Sound never stops the game: a sound file that cannot be used is silence, like a missing one.
-TEST_P(UnusableSoundAtStartUp, ShowsTheTitleAndQuitsCleanly) {
+// Sound never stops the game: a sound file that cannot be used is silence, like a missing one,
+// and one line says which file and why.
+TEST_P(UnusableSoundAtStartUp, SaysSoOnceThenShowsTheTitleAndQuitsCleanly) {
     const UnusableSound& sound = GetParam();
     GameOptions options;
     if (sound.folder) {
@@ -182,14 +184,27 @@ TEST_P(UnusableSoundAtStartUp, ShowsTheTitleAndQuitsCleanly) {
     EXPECT_TRUE(run.waitForImage(showsPrompt));
     run.tap("Escape");
     expectCleanExit(run);
+    std::vector<std::string> soundLines;
+    for (const std::string& line : lines(run.output())) {
+        if (line.rfind("Sound is off", 0) == 0) {
+            soundLines.push_back(line);
+        }
+    }
+    ASSERT_EQ(soundLines.size(), 1u) << run.output();
+    EXPECT_EQ(soundLines[0].rfind(sound.said, 0), 0u) << soundLines[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Title, UnusableSoundAtStartUp,
-    ::testing::Values(UnusableSound{"TuneIsAFolder", "intro.xm", true, ""},
-                      UnusableSound{"FireSoundIsAFolder", "fire.wav", true, ""},
-                      UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n"},
-                      UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n"}),
+    ::testing::Values(
+        UnusableSound{"TuneIsAFolder", "intro.xm", true, "",
+                      "Sound is off for data/intro.xm: it is a folder, not a file"},
+        UnusableSound{"FireSoundIsAFolder", "fire.wav", true, "",
+                      "Sound is off for data/fire.wav: it is a folder, not a file"},
+        UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n",
+                      "Sound is off for data/intro.xm: it is not an XM module"},
+        UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
+                      "Sound is off for data/explode.wav: it cannot be decoded ("}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

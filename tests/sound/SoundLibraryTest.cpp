@@ -1,6 +1,7 @@
 // Our sound library through its ordinal table: module records, bad files, no device, voices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -97,7 +98,9 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
 struct BadFileCase {
     const char* name;
     std::string (*contents)();  // null: the file does not exist
+    const char* reason;         // how the line about the file begins after its name; null: no line
     bool folder = false;        // a folder stands in the file's place
+    std::uintmax_t grownTo = 0;  // the contents are followed by zeros up to this size
 };
 
 void placeBadFile(const std::string& path, const BadFileCase& badFile) {
@@ -106,6 +109,22 @@ void placeBadFile(const std::string& path, const BadFileCase& badFile) {
     } else if (badFile.contents) {
         audio::writeFile(path, badFile.contents());
     }
+    if (badFile.grownTo > 0) {
+        std::filesystem::resize_file(path, badFile.grownTo);
+    }
+}
+
+// A file that is there but cannot be used says so in one line; a missing one says nothing.
+void expectLineAbout(const std::string& path, const BadFileCase& badFile,
+                     const std::string& said) {
+    if (!badFile.reason) {
+        EXPECT_EQ(said, "");
+        return;
+    }
+    const std::string start = "Sound is off for " + path + ": " + badFile.reason;
+    EXPECT_EQ(said.rfind(start, 0), 0u) << said;
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.back(), '\n') << said;
 }
 
 void PrintTo(const BadFileCase& badFile, std::ostream* out) {
@@ -144,6 +163,11 @@ std::string riffWithoutData() {
 std::string wavHeaderOnly() {
     return audio::readFile("data/fire.wav").substr(0, 44);
 }
+std::string tune() {
+    return audio::readFile("data/intro.xm");
+}
+
+constexpr std::uintmax_t largestModuleBytes = std::uintmax_t(64) << 20;
 
 class SoundLibraryBadModule : public SoundLibrary,
                               public testing::WithParamInterface<BadFileCase> {};
@@ -154,7 +178,9 @@ TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
     placeBadFile(path, GetParam());
     ASSERT_EQ(openOutput(), ok);
     SoundWord status = ok;
+    testing::internal::CaptureStdout();
     const void* record = loadModule(path, &status);
+    expectLineAbout(path, GetParam(), testing::internal::GetCapturedStdout());
     std::filesystem::remove_all(path);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(status, failed);
@@ -165,16 +191,21 @@ TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
     expectGoodSampleStillPlays();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadModule,
-                         testing::Values(BadFileCase{"Missing", nullptr},
-                                         BadFileCase{"Empty", nothing}, BadFileCase{"Prose", prose},
-                                         BadFileCase{"LowerCaseId", lowerCaseId},
-                                         BadFileCase{"TwoHundredChannels", twoHundredChannels},
-                                         BadFileCase{"NoOrders", noOrders},
-                                         BadFileCase{"HeaderOnly", headerOnly},
-                                         BadFileCase{"CutInHalf", cutInHalf},
-                                         BadFileCase{"Folder", nullptr, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundLibraryBadModule,
+    testing::Values(
+        BadFileCase{"Missing", nullptr, nullptr},
+        BadFileCase{"Empty", nothing, "it is not an XM module"},
+        BadFileCase{"Prose", prose, "it is not an XM module"},
+        BadFileCase{"LowerCaseId", lowerCaseId, "it is not an XM module"},
+        BadFileCase{"TwoHundredChannels", twoHundredChannels, "its header is damaged"},
+        BadFileCase{"NoOrders", noOrders, "its header is damaged"},
+        BadFileCase{"HeaderOnly", headerOnly, "its patterns are cut short or damaged"},
+        BadFileCase{"CutInHalf", cutInHalf, "its instruments are cut short or damaged"},
+        BadFileCase{"Folder", nullptr, "it is a folder, not a file", true},
+        BadFileCase{"LargerThanTheLimit", tune, "it is larger than 64 MB", false,
+                    largestModuleBytes + 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class SoundLibraryBadSample : public SoundLibrary,
                               public testing::WithParamInterface<BadFileCase> {};
@@ -183,7 +214,9 @@ TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
     const std::string path = audio::uniquePath(std::string(GetParam().name) + ".wav");
     placeBadFile(path, GetParam());
     ASSERT_EQ(openOutput(), ok);
+    testing::internal::CaptureStdout();
     const SoundWord handle = loadSample(path);
+    expectLineAbout(path, GetParam(), testing::internal::GetCapturedStdout());
     std::filesystem::remove_all(path);
     EXPECT_EQ(handle, 0u);
     lib(109, 4);
@@ -196,13 +229,15 @@ TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
     EXPECT_EQ(lib(120, voice, good), ok);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SoundLibraryBadSample,
-                         testing::Values(BadFileCase{"Missing", nullptr},
-                                         BadFileCase{"Empty", nothing}, BadFileCase{"Prose", prose},
-                                         BadFileCase{"RiffWithoutData", riffWithoutData},
-                                         BadFileCase{"WavHeaderOnly", wavHeaderOnly},
-                                         BadFileCase{"Folder", nullptr, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Files, SoundLibraryBadSample,
+    testing::Values(BadFileCase{"Missing", nullptr, nullptr},
+                    BadFileCase{"Empty", nothing, "it cannot be decoded ("},
+                    BadFileCase{"Prose", prose, "it cannot be decoded ("},
+                    BadFileCase{"RiffWithoutData", riffWithoutData, "it cannot be decoded ("},
+                    BadFileCase{"WavHeaderOnly", wavHeaderOnly, "it holds no sound"},
+                    BadFileCase{"Folder", nullptr, "it is a folder, not a file", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct NoDeviceCase {
     const char* name;
