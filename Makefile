@@ -61,20 +61,17 @@ test-sanitize: deps
 	  cd build-sanitize && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
 	fi
 
-# The model-reader fuzzer: clang with libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer, one minute from the seed models in fuzz/corpus. New inputs it finds
-# go to build-fuzz/corpus, which is not committed.
+# Every fuzz target under fuzz/ (clang with libFuzzer under AddressSanitizer and
+# UndefinedBehaviorSanitizer), all at once for FUZZ_SECONDS each from their seeds in
+# fuzz/corpus/<name>/. New inputs they find go to build-fuzz/corpus, which is not committed.
 FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-	@cmake --build build-fuzz -j$(JOBS) --target fuzz_model_reader
-	@mkdir -p build-fuzz/corpus
-	@ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  build-fuzz/fuzz/fuzz_model_reader -max_total_time=$(FUZZ_SECONDS) -max_len=65536 \
-	  -timeout=10 -print_final_stats=1 build-fuzz/corpus fuzz/corpus
+	@cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	@fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 bench: build
 	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB_RUN) $$b; done
