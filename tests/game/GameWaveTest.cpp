@@ -9,6 +9,8 @@
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
+#include "entities/Rock.h"
+#include "geometry/Random.h"
 #include "tests/game/GameFixture.h"
 #include "tests/support/Vec3Matchers.h"
 
@@ -108,6 +110,43 @@ TEST_F(Wave, SetsTheLightsAndCapabilitiesOfPlay) {
     glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
     EXPECT_EQ(projection,
               (std::array<GLfloat, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+}
+
+// The order of the draws is behaviour: each rock takes its shape, then its place (drawn again
+// while it lies within 50 of the centre), velocity, spin and unnormalised axis, z first, and
+// then the shapes of its prepared halves; the next rock follows.
+TEST_F(Wave, EachRockTakesItsDrawsInOrder) {
+    const std::uint32_t start = Random::state();
+    game->onEnter(0, 3);
+    const std::uint32_t end = Random::state();
+
+    Random::seed(start);
+    for (const auto& rock : game->rocks) {
+        Rock expected;
+        shapeLargeRock(expected);
+        float x = 0.0f;
+        float y = 0.0f;
+        do {
+            x = 200.0f * Random::uniform() - 100.0f;
+            y = 200.0f * Random::uniform() - 100.0f;
+        } while (std::sqrt(x * x + y * y) < 50.0f);
+        const float vx = 40.0f * Random::uniform() - 20.0f;
+        const float vy = 40.0f * Random::uniform() - 20.0f;
+        const float spin = 20.0f + 70.0f * Random::uniform();
+        const float az = Random::uniform();
+        const float ay = Random::uniform();
+        const float ax = Random::uniform();
+        expected.prepareChildren();
+
+        EXPECT_EQ(rock->mesh.triangleCount(), expected.mesh.triangleCount());
+        EXPECT_THAT(rock->mesh.triangles.back().vertices[2].position,
+                    Vec3Eq(expected.mesh.triangles.back().vertices[2].position));
+        EXPECT_THAT(rock->position, Vec3Eq({x, y, 0.0f}));
+        EXPECT_THAT(rock->velocity, Vec3Eq({vx, vy, 0.0f}));
+        EXPECT_EQ(rock->spin, spin);
+        EXPECT_THAT(rock->axis, Vec3Eq({ax, ay, az}));
+    }
+    EXPECT_EQ(Random::state(), end);
 }
 
 TEST_F(Wave, RocksOfSuccessiveWavesDiffer) {

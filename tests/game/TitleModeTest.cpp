@@ -83,6 +83,34 @@ TEST_F(TitleScreen, SixteenRocksStartFarAwayWithinTheViewAndDriftTowardsTheEye) 
     EXPECT_EQ(title->height, 0);
 }
 
+// The order of the draws is behaviour: the backdrop's stars first, then each rock's shape,
+// place (x first), spin and axis (z first, normalised); the next rock follows.
+TEST_F(TitleScreen, RocksTakeTheirDrawsInOrderAfterTheBackdrop) {
+    const std::uint32_t built = Random::state();
+    Random::seed(1);
+    const Starfield backdrop(200);
+    for (const auto& rock : title->titleRocks) {
+        Rock expected;
+        shapeLargeRock(expected);
+        const float x = Random::symmetric() * 1000.0f;
+        const float y = Random::symmetric() * 1000.0f;
+        const float spin = 20.0f + 70.0f * Random::uniform();
+        const float az = Random::uniform();
+        const float ay = Random::uniform();
+        const float ax = Random::uniform();
+        Vec3 axis(ax, ay, az);
+        axis.normalize();
+
+        EXPECT_EQ(rock->mesh.triangleCount(), expected.mesh.triangleCount());
+        EXPECT_THAT(rock->mesh.triangles.back().vertices[2].position,
+                    Vec3Eq(expected.mesh.triangles.back().vertices[2].position));
+        EXPECT_THAT(rock->position, Vec3Eq({x, y, -800.0f}));
+        EXPECT_EQ(rock->spin, spin);
+        EXPECT_THAT(rock->axis, Vec3Eq(axis));
+    }
+    EXPECT_EQ(Random::state(), built);
+}
+
 TEST_F(TitleScreen, TitleModelIsTheFileWithItsWindingReversed) {
     Mesh asRead;
     asRead.load("data/title.raw");
