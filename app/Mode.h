@@ -18,6 +18,9 @@ public:
     virtual void update(int elapsed);  // milliseconds since the previous frame
 };
 
+// The key that starts a game on the title screen and fires in the game.
+constexpr int keySpace = ' ';
+
 // The screen that receives every callback; read it afresh each time, never keep a copy.
 extern Mode* currentMode;
 

@@ -1,5 +1,7 @@
 #include "entities/Entity.h"
 
+#include "geometry/Random.h"
+
 Entity::Entity(const Vec3& position_, const float angle_, const Vec3& velocity_)
     : position(position_), angle(angle_), velocity(velocity_) {}
 
@@ -28,4 +30,17 @@ void TimedEntity::update(const int elapsed) {
         alive = false;
     }
     Entity::update(elapsed);
+}
+
+Vec3 randomUnnormalisedAxis() {
+    const float z = Random::uniform();
+    const float y = Random::uniform();
+    const float x = Random::uniform();
+    return Vec3{x, y, z};
+}
+
+Vec3 randomAxis() {
+    Vec3 axis = randomUnnormalisedAxis();
+    axis.normalize();
+    return axis;
 }

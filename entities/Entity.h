@@ -43,5 +43,10 @@ public:
     void update(int elapsed) override;
 };
 
+// A tumbling axis from three uniform draws, z first, then y, then x: each component 0 to 1.
+Vec3 randomUnnormalisedAxis();
+// The same draws made unit length, unless all three are 0.
+Vec3 randomAxis();
+
 // The game's lists of shots and of effects; each list owns its entities.
 using EntityList = std::list<std::unique_ptr<Entity>>;

@@ -27,15 +27,6 @@ void tumble(Debris& piece) {
 
 }  // namespace
 
-Vec3 randomAxis() {
-    const float z = Random::uniform();
-    const float y = Random::uniform();
-    const float x = Random::uniform();
-    Vec3 axis{x, y, z};
-    axis.normalize();
-    return axis;
-}
-
 void addRockBreakFlash(const Vec3& position, EntityList& effects) {
     auto flash = std::make_unique<Flash>();
     flash->position = position;

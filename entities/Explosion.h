@@ -15,7 +15,3 @@ void addRockBreakDebris(const Vec3& position, EntityList& effects);
 // The loss of the ship: an unlit flash halfway between the ship and the rock, and fifty green
 // and red pieces at the ship, made before the ship is moved back to the centre.
 void explodeShip(const Vec3& shipPosition, const Vec3& rockPosition, EntityList& effects);
-
-// A tumbling axis from three uniform draws, z first, then y, then x; unit length unless all
-// three draws are 0.
-Vec3 randomAxis();

@@ -17,8 +17,8 @@ constexpr float mediumSize = 6.0f;
 constexpr float smallSize = 3.0f;
 constexpr float maxSplitSpeed = 20.0f;       // each half's offset from the parent, per axis
 constexpr float splitSpeedRange = 40.0f;
-constexpr float minHalfSpin = 20.0f;         // degrees per second
-constexpr float halfSpinRange = 70.0f;
+constexpr float minSpin = 20.0f;             // degrees per second
+constexpr float spinRange = 70.0f;
 
 std::int32_t passCount(const std::int32_t passes, const float size) {
     if (passes > passesFromSize) {
@@ -34,7 +34,7 @@ std::int32_t wrappingSum(const std::int32_t a, const std::int32_t b) {
 
 void release(std::unique_ptr<Rock> half, const Vec3& position, const Vec3& velocity,
              RockList& rocks) {
-    half->spin = minHalfSpin + halfSpinRange * Random::uniform();
+    half->spin = randomRockSpin();
     half->axis = randomAxis();
     half->position = position;
     half->velocity = velocity;
@@ -69,6 +69,8 @@ void Rock::shape(const char* meshPath, const float size_, const std::int32_t pas
 }
 
 void shapeLargeRock(Rock& rock) { rock.shape(Rock::modelPath, largeSize, 0, freshSeed); }
+
+float randomRockSpin() { return minSpin + spinRange * Random::uniform(); }
 
 int Rock::draw() {
     glPushMatrix();

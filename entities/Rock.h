@@ -50,3 +50,6 @@ public:
 
 // A wave or title rock: the rock model with three passes from a fresh seed, size 12.
 void shapeLargeRock(Rock& rock);
+
+// A rock's spin, 20 to 90 degrees per second, from one uniform draw.
+float randomRockSpin();

@@ -7,27 +7,22 @@
 #include "app/Text.h"
 #include "entities/Explosion.h"
 #include "entities/LightSlots.h"
+#include "game/KeyLight.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
 #include "sound/Sound.h"
 
 namespace {
 
-constexpr int starCount = 200;
 constexpr int rocksPerWave = 8;
-constexpr float waveRockSize = 12.0f;
 constexpr int nextWaveDelay = 2000;     // milliseconds after the field is cleared
 constexpr int respawnDelay = 2000;      // milliseconds before a lost ship may return
 constexpr float turnRate = 180.0f;      // degrees per second
 constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
-constexpr float rockSpinBase = 20.0f;
-constexpr float rockSpinSpan = 70.0f;
-constexpr int keySpace = 32;
 constexpr int keyPause = 'p';
 constexpr const char* shipModel = "data/newship.raw";
 constexpr const char* shipTexture = "data/ship.png";
-constexpr const char* rockModel = "data/tetra.raw";
 
 // Removes and destroys the entities of a list that have ended, after running step on each.
 template <typename List, typename Step>
@@ -46,7 +41,7 @@ void walk(List& list, Step step) {
 }  // namespace
 
 GameMode::GameMode(std::function<Mode&()> gameOverScreen_)
-    : starfield(starCount), gameOverScreen(std::move(gameOverScreen_)) {}
+    : starfield(Starfield::backdropStars), gameOverScreen(std::move(gameOverScreen_)) {}
 
 void GameMode::onKey(const int key) {
     if (key == keySpace) {
@@ -149,10 +144,7 @@ void GameMode::onEnter(const int startScore, const int startLives) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    const GLfloat keyLightDirection[] = {1.0f, 1.0f, 3.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, keyLightDirection);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
+    setKeyLight();
 
     const GLfloat explosionColour[] = {1.0f, 0.7f, 0.5f, 1.0f};
     for (const GLenum light : {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3}) {
@@ -180,8 +172,8 @@ void GameMode::addWaveRocks() {
     const float w = static_cast<float>(worldHalfSize);
     const int clearRadius = worldHalfSize / 2;
     for (int i = 0; i < rocksPerWave; ++i) {
-        // passes 0 and seed -1: three passes from a fresh seed, as every size-12 rock has
-        auto rock = std::make_unique<Rock>(rockModel, waveRockSize, 0, -1);
+        auto rock = std::make_unique<Rock>();
+        shapeLargeRock(*rock);
 
         float x = 0.0f;
         float y = 0.0f;
@@ -195,13 +187,8 @@ void GameMode::addWaveRocks() {
         const float vy = rockSpeedSpan * Random::uniform() - rockSpeedSpan / 2.0f;
         rock->velocity = Vec3(vx, vy, 0.0f);
 
-        rock->spin = rockSpinBase + rockSpinSpan * Random::uniform();
-
-        // the first draw is z, then y, then x; the axis is left unnormalised
-        const float az = Random::uniform();
-        const float ay = Random::uniform();
-        const float ax = Random::uniform();
-        rock->axis = Vec3(ax, ay, az);
+        rock->spin = randomRockSpin();
+        rock->axis = randomUnnormalisedAxis();
 
         rock->prepareChildren();
         rocks.push_back(std::move(rock));

@@ -10,6 +10,8 @@
 // of grey levels.
 class Starfield : public Entity {
 public:
+    static constexpr int backdropStars = 200;   // behind either screen
+
     std::vector<Vec3> starPositions;   // x and y in -0.5 to 0.5, z = 0
     std::vector<Vec3> starColours;     // count + 10 grey levels
     int phase = 0;                     // 0 to 9: the entry at which star colours are read

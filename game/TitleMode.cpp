@@ -3,28 +3,23 @@
 #include <GL/freeglut.h>
 
 #include "app/Text.h"
+#include "game/KeyLight.h"
 #include "geometry/Random.h"
 #include "sound/Sound.h"
 
 namespace {
 
-constexpr int starCount = 200;
 constexpr int rockCount = 16;
-constexpr float rockSize = 12.0f;
 constexpr float rockStartDepth = -800.0f;
 constexpr float rockSpread = 1000.0f;     // rocks start within +-500 in x and y
 constexpr float rockSpeed = 200.0f;       // towards the eye, units per second
-constexpr float rockSpinBase = 20.0f;
-constexpr float rockSpinSpan = 70.0f;
 constexpr float eyeDistance = 200.0f;
 constexpr float spinPerFrame = 5.0f;      // degrees per drawn frame, whatever the frame time
 constexpr float titleScale = 40.0f;
 constexpr float backdropDepth = -1000.0f;
 constexpr float backdropScale = 2000.0f;
-constexpr int keySpace = 32;
 constexpr int promptHalfWidth = 171;      // pixels: half the prompt's width at size 20
 constexpr const char* titleModel = "data/title.raw";
-constexpr const char* rockModel = "data/tetra.raw";
 
 float spinAngle = 0.0f;
 
@@ -33,34 +28,27 @@ float spinAngle = 0.0f;
 float titleAngle() { return spinAngle; }
 void setTitleAngle(const float degrees) { spinAngle = degrees; }
 
-TitleMode::TitleMode(Mode& gameScreen_) : backdrop(starCount), gameScreen(gameScreen_) {
+TitleMode::TitleMode(Mode& gameScreen_)
+    : backdrop(Starfield::backdropStars), gameScreen(gameScreen_) {
     titleMesh.load(titleModel);
     titleMesh.reverseWinding();
 
     titleRocks.resize(rockCount);
     for (auto& entry : titleRocks) {
-        // passes 0 and seed -1: three passes from a fresh seed, as every size-12 rock has
-        entry = std::make_unique<Rock>(rockModel, rockSize, 0, -1);
+        entry = std::make_unique<Rock>();
         Rock& rock = *entry;
+        shapeLargeRock(rock);
         const float x = Random::symmetric() * rockSpread;
         const float y = Random::symmetric() * rockSpread;
         rock.position = Vec3(x, y, rockStartDepth);
         rock.velocity = Vec3(0.0f, 0.0f, rockSpeed);
-        rock.spin = rockSpinBase + rockSpinSpan * Random::uniform();
-        // z from the first draw, then y, then x
-        const float az = Random::uniform();
-        const float ay = Random::uniform();
-        const float ax = Random::uniform();
-        rock.axis = Vec3(ax, ay, az);
-        rock.axis.normalize();
+        rock.spin = randomRockSpin();
+        rock.axis = randomAxis();
     }
 }
 
 void TitleMode::onEnter(int, int) {
-    const GLfloat keyLightDirection[] = {1.0f, 1.0f, 3.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, keyLightDirection);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
+    setKeyLight();
     glDisable(GL_CULL_FACE);
     glEnable(GL_COLOR_MATERIAL);
     glEnable(GL_DEPTH_TEST);
