@@ -2,6 +2,7 @@
 #include "app/Mode.h"
 #include "tests/app/RecordingMode.h"
 #include "tests/app/SoundWrappers.h"
+#include "tests/support/ParamNames.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -135,8 +136,6 @@ TEST_P(Quitting, ShutsSoundDownThenExitsWithStatusZero) {
 INSTANTIATE_TEST_SUITE_P(Paths, Quitting,
                          ::testing::Values(QuitPath{"Escape", [] { keyboardCallback(27, 0, 0); }},
                                            QuitPath{"WindowClosed", [] { closeCallback(); }}),
-                         [](const ::testing::TestParamInfo<QuitPath>& info) {
-                             return info.param.name;
-                         });
+                         ByCaseName{});
 
 }  // namespace

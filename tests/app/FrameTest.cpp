@@ -2,6 +2,7 @@
 #include "app/Mode.h"
 #include "tests/app/RecordingMode.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/ParamNames.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClockCase{"FastFramesTakeZero", {{50, 51}, {51, 51}, {51, 52}}, {50, 0, 0}},
         // No cap: a frame after the window was hidden gets the whole gap.
         ClockCase{"LongGapIsNotCapped", {{20, 20}, {60020, 60021}}, {20, 60000}}),
-    [](const ::testing::TestParamInfo<ClockCase>& info) { return info.param.name; });
+    ByCaseName{});
 
 struct RateCase {
     std::string name;
@@ -85,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ten stored times adding up to 0 ms count as 1 ms, so the figure stays finite.
         RateCase{"ZeroSumOnTheFirstFrame", {0}, 10000.0f},
         RateCase{"ZeroSumAfterTheRingFilled", {5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 10000.0f}),
-    [](const ::testing::TestParamInfo<RateCase>& info) { return info.param.name; });
+    ByCaseName{});
 
 class Frame : public GlWindowTest {
 protected:

@@ -1,5 +1,6 @@
 #include "app/Text.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/ParamNames.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -102,7 +103,7 @@ TEST_P(DrawTextState, RestoresCapabilitiesAndMatricesAndLeavesAdditiveBlending) 
 
 INSTANTIATE_TEST_SUITE_P(Capabilities, DrawTextState,
                          ::testing::Values(EnableCase{"AllOn", true}, EnableCase{"AllOff", false}),
-                         [](const auto& info) { return info.param.name; });
+                         ByCaseName{});
 
 TEST_F(DrawText, PlacesTheBaselineAtThePixelPosition) {
     // The capital H stands on the baseline and starts a little right of the pen.

@@ -7,6 +7,8 @@
 #include <iterator>
 #include <string>
 
+#include "tests/support/ParamNames.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,9 +63,6 @@ INSTANTIATE_TEST_SUITE_P(Data, GeneratedFiles,
                                            Generated{MODELS_TOOL, "title.raw"},
                                            Generated{SHIPTEXTURE_TOOL, "ship.png"},
                                            Generated{TETRA_TOOL, "tetra.raw", Output::file}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+                         ByCaseName{});
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "RawModel.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -98,10 +99,7 @@ TEST_P(ModelFile, EveryPieceIsWoundTheWayTheGameExpects) {
 INSTANTIATE_TEST_SUITE_P(Data, ModelFile,
                          ::testing::Values(ModelCase{"newship.raw", +1, 200, 1000},
                                            ModelCase{"title.raw", -1, 200, 2000}),
-                         [](const auto& info) {
-                             const std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+                         ByCaseName{});
 
 // One of the committed models, read afresh for each test, with its bounds.
 class DataModel : public ::testing::Test {

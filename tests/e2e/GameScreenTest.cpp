@@ -11,6 +11,7 @@
 #include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -280,10 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Game, MissingAtGameStart,
                          ::testing::Values(MissingFile{"newship.raw",
                                                        "Unable to open data/newship.raw", 255},
                                            MissingFile{"ship.png", "Can't load file", 1}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+                         ByCaseName{});
 
 TEST(GameWithoutSound, PlaysSilentlyWhenTheMusicAndEffectsAreMissing) {
     GameOptions options;

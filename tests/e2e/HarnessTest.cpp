@@ -1,5 +1,6 @@
 // The end-to-end harness itself, against a shell in place of the game and a window of our own.
 #include "tests/support/EndToEnd.h"
+#include "tests/support/ParamNames.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HarnessExit,
                                            // exit(-1) reaches the parent as 255
                                            StatusCase{"MinusOne", "exit 255", {true, 255, 0}},
                                            StatusCase{"Killed", "kill -9 $$", {false, 0, 9}}),
-                         [](const auto& info) { return info.param.name; });
+                         ByCaseName{});
 
 TEST(HarnessProcess, SeesOutputWhileTheProgramRunsAndEndsItOnTeardown) {
     pid_t pid = 0;

@@ -11,6 +11,7 @@
 #include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -150,10 +151,7 @@ TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Title, MissingAtStartUp,
                          ::testing::Values(MissingModel{"title.raw"}, MissingModel{"tetra.raw"}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(0, name.find('.'));
-                         });
+                         ByCaseName{});
 
 // ---- sound files that cannot be used -------------------------------------------------------
 
@@ -205,6 +203,6 @@ INSTANTIATE_TEST_SUITE_P(
                       "Sound is off for data/intro.xm: it is not an XM module"},
         UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
                       "Sound is off for data/explode.wav: it cannot be decoded ("}),
-    [](const auto& info) { return info.param.name; });
+    ByCaseName{});
 
 }  // namespace

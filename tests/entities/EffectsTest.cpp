@@ -10,9 +10,9 @@
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
 #include "geometry/Random.h"
-#include "tests/entities/ParamNames.h"
 #include "tests/entities/RandomReplay.h"
 #include "tests/support/GameView.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {

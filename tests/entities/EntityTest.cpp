@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "entities/Entity.h"
-#include "tests/entities/ParamNames.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {

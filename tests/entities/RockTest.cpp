@@ -10,10 +10,10 @@
 #include "entities/LightSlots.h"
 #include "entities/Rock.h"
 #include "geometry/Random.h"
-#include "tests/entities/ParamNames.h"
 #include "tests/entities/RandomReplay.h"
 #include "tests/entities/TestModels.h"
 #include "tests/support/GameView.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "entities/Ship.h"
 #include "entities/Shot.h"
-#include "tests/entities/ParamNames.h"
 #include "tests/entities/TestModels.h"
 #include "tests/support/GameView.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {

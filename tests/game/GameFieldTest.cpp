@@ -11,6 +11,7 @@
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       WrapCase{"PastCorner", {150.0f, 150.0f, 0}, {-50.0f, -50.0f, 0}},
                       WrapCase{"OnePeriodPerFrame", {350.0f, 0, 0}, {150.0f, 0, 0}},
                       WrapCase{"DepthNeverWraps", {0, 0, 150.0f}, {0, 0, 150.0f}}),
-    [](const auto& info) { return info.param.name; });
+    ByCaseName{});
 
 class RockPass : public GameFixture {};
 
@@ -82,7 +83,7 @@ TEST_F(RockPass, RemovesABrokenRockAndStillMovesTheNext) {
 
 // ---- the shots pass ------------------------------------------------------------------------
 
-// Which of three neighbouring shots run out in the frame: 'x' ends, '.' flies on.
+// Which of three neighbouring shots run out in the frame: 'x' ends, 'o' flies on.
 class ShotRemoval : public GameFixture, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ShotRemoval, RemovesEveryEndedShotAndUpdatesTheRestOnce) {
@@ -93,7 +94,7 @@ TEST_P(ShotRemoval, RemovesEveryEndedShotAndUpdatesTheRestOnce) {
         const float row = 10.0f * static_cast<float>(i);
         placed[i] = &addShot({0.0f, row, 0.0f}, {10.0f, 0.0f, 0.0f}, pattern[i] == 'x' ? 5 : 2000);
     }
-    const int survivors = static_cast<int>(std::count(pattern.begin(), pattern.end(), '.'));
+    const int survivors = static_cast<int>(std::count(pattern.begin(), pattern.end(), 'o'));
 
     game->update(10);
 
@@ -112,12 +113,8 @@ TEST_P(ShotRemoval, RemovesEveryEndedShotAndUpdatesTheRestOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, ShotRemoval,
-                         ::testing::Values("xx.", ".xx", "x.x", "xxx", "...", ".x."),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             std::replace(name.begin(), name.end(), '.', 'o');
-                             return name;
-                         });
+                         ::testing::Values("xxo", "oxx", "xox", "xxx", "ooo", "oxo"),
+                         ByCaseName{});
 
 TEST_F(RockPass, HalvesOfARockBrokenByAShotMoveAndTheirEffectsAgeInTheSameFrame) {
     // a medium rock, at rest, with its two small halves prepared

@@ -10,6 +10,7 @@
 #include "entities/LightSlots.h"
 #include "game/KeyModifiers.h"
 #include "tests/game/GameFixture.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ReleasingUpStopsThrust", {down(forward), up(forward)}, 0.0f, false, false, false},
         ControlCase{
             "DownDoesNothing", {down(back), down(back, alt), up(back)}, 0.0f, false, false, false}),
-    [](const auto& info) { return info.param.name; });
+    ByCaseName{});
 
 class ControlsAnyTime : public GameFixture {};
 

@@ -5,8 +5,8 @@
 
 #include "game/Starfield.h"
 #include "geometry/Random.h"
-#include "tests/entities/ParamNames.h"
 #include "tests/support/GameView.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include "geometry/Random.h"
 #include "tests/game/GameTestSupport.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -156,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RecycleCase{"CentrePastTheEye", {0, 0, 200.1f}, true},
                       RecycleCase{"LeftEdgeIsNotTested", {-499, 0, -290}, false},
                       RecycleCase{"FreshRock", {500, 500, -800}, false}),
-    [](const auto& info) { return info.param.name; });
+    ByCaseName{});
 
 TEST_F(TitleScreen, UpdateMovesEveryRockAndRecyclesOnlyThoseThatPassed) {
     for (const auto& rock : title->titleRocks) {

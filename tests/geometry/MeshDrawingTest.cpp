@@ -11,6 +11,7 @@
 #include "geometry/Mesh.h"
 #include "tests/geometry/Triangles.h"
 #include "tests/support/GlWindow.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -144,13 +145,13 @@ TEST_F(MeshDrawing, DestroyingTheMeshReleasesItsListAndTexture) {
 }
 
 struct DrawPath {
-    const char* label;
+    const char* name;
     bool textured;
     std::function<int(Mesh&)> draw;
 };
 
 void PrintTo(const DrawPath& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class MeshDrawingState : public MeshDrawing, public ::testing::WithParamInterface<DrawPath> {};
@@ -195,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    glDisable(GL_LIGHTING);
                                    return m.drawCached();
                                }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 // Texture coordinates are the position projected along z: s = 0.5 - x, t = y + 0.5.
 TEST_F(MeshDrawing, TexturedVerticesGetTheirProjectedCoordinates) {

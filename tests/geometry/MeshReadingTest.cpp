@@ -3,7 +3,6 @@
 #include <unistd.h>
 #include <ostream>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +11,7 @@
 
 #include "geometry/Mesh.h"
 #include "tests/geometry/ModelFiles.h"
+#include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -43,13 +43,13 @@ protected:
 };
 
 struct RawCase {
-    const char* label;
+    const char* name;
     std::string content;
     int triangles;
 };
 
 void PrintTo(const RawCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class RawContent : public ModelReading, public ::testing::WithParamInterface<RawCase> {};
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   return line;
                               }(),
                               1000}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 TEST_F(ModelReading, NumbersTakeTheWholeFloatSyntax) {
     load("numbers.raw", "1e999 -1e999 1e-999 0x1p-2 nan -0 .5 5. +1E2\n");
@@ -202,22 +202,16 @@ INSTANTIATE_TEST_SUITE_P(ModelReading, ModelName,
                                            NameCase{"box.rawcx", false},
                                            NameCase{"box.rawc.raw", false}, NameCase{"awc", false},
                                            NameCase{"wc", false}, NameCase{"c", false}),
-                         [](const auto& info) {
-                             std::string label;
-                             for (const char* c = info.param.name; *c != '\0'; ++c) {
-                                 label += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
-                             }
-                             return label;
-                         });
+                         ByCaseName{});
 
 struct MissingCase {
-    const char* label;
+    const char* name;
     const char* path;
     bool explicitColoured;
 };
 
 void PrintTo(const MissingCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class MissingModel : public ::testing::TestWithParam<MissingCase> {};
@@ -247,6 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MissingCase{"Raw", "no/such/folder/model.raw", false},
                       MissingCase{"RawcByName", "no/such/folder/model.rawc", false},
                       MissingCase{"RawcExplicit", "no/such/folder/model.txt", true}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 }  // namespace

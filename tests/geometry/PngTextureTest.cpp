@@ -16,6 +16,7 @@
 #include "tests/support/GlWindow.h"
 #include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PngFiles.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -63,14 +64,14 @@ std::optional<PngImage> decodeBytes(const std::string& png, const double gamma =
 }
 
 struct FormatCase {
-    const char* label;
+    const char* name;
     std::function<PngRecipe()> recipe;
     int channels;
     Bytes topFirst;  // the expected pixels, top row first
 };
 
 void PrintTo(const FormatCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class PngDecoding : public ::testing::TestWithParam<FormatCase> {};
@@ -199,15 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  3, flatten(distinctRgb(5, 7))},
                       FormatCase{"NonPowerOfTwoKeepsItsSize", [] { return distinctRgb(3, 5); }, 3,
                                  flatten(distinctRgb(3, 5))}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 struct BadFileCase {
-    const char* label;
+    const char* name;
     std::function<std::string()> bytes;
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 std::string validPng() {
@@ -301,7 +302,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Enormous", [] { return withSize(validPng(), 2000000000u, 2000000000u); }},
         BadFileCase{"UnknownColourType", [] { return changedIhdrByte(9, 5); }},
         BadFileCase{"UnknownBitDepth", [] { return changedIhdrByte(8, 3); }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 TEST(PngTexture, MissingFileIsRefused) {
     EXPECT_FALSE(decodePng("no/such/folder/image.png", 0.0).has_value());
@@ -348,14 +349,14 @@ PngRecipe midGrey(const std::optional<double> fileGamma) {
 }
 
 struct GammaCase {
-    const char* label;
+    const char* name;
     std::optional<double> fileGamma;
     double displayGamma;
     int expected;  // 255 * (128/255)^(fileGamma * displayGamma), or 128 uncorrected
 };
 
 void PrintTo(const GammaCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class GammaCorrection : public ::testing::TestWithParam<GammaCase> {};
@@ -374,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(PngTexture, GammaCorrection,
                                            GammaCase{"LinearDisplay", std::nullopt, 1.0, 56},
                                            GammaCase{"LinearFileUsualDisplay", 1.0, 2.2, 186},
                                            GammaCase{"LinearFileUncorrected", 1.0, 0.0, 128}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         ByCaseName{});
 
 TEST(PngTexture, NextPowerOfTwo) {
     const std::vector<std::pair<int, int>> sides{{1, 1},     {2, 2},     {3, 4},     {5, 8},
@@ -523,13 +524,13 @@ TEST_F(TextureLoading, LoadingAgainReplacesTheOwnedTexture) {
 }
 
 struct EnvironmentCase {
-    const char* label;
+    const char* name;
     const char* value;  // nullptr: unset
     int expected;
 };
 
 void PrintTo(const EnvironmentCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class ViewingGammaVariable : public TextureLoading,
@@ -550,15 +551,15 @@ INSTANTIATE_TEST_SUITE_P(PngTexture, ViewingGammaVariable,
                                            EnvironmentCase{"LinearDisplay", "1.0", 56},
                                            EnvironmentCase{"NotANumber", "dim", 128},
                                            EnvironmentCase{"Negative", "-1", 128}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         ByCaseName{});
 
 struct UnloadableCase {
-    const char* label;
+    const char* name;
     std::function<std::string(const ScratchFolder&)> path;
 };
 
 void PrintTo(const UnloadableCase& c, std::ostream* os) {
-    *os << c.label;
+    *os << c.name;
 }
 
 class UnloadableTexture : public ::testing::TestWithParam<UnloadableCase> {};
@@ -593,6 +594,6 @@ INSTANTIATE_TEST_SUITE_P(
                                          const std::string png = noisyPng();
                                          return s.write("ship.png", png.substr(0, png.size() / 3));
                                      }}),
-    [](const auto& info) { return std::string(info.param.label); });
+    ByCaseName{});
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -216,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Records, SoundVoiceCount,
                                          VoiceCountCase{"FullSixteenBits", true, 0xFFFF, 0x10003},
                                          VoiceCountCase{"EmptyModule", true, 0, 4},
                                          VoiceCountCase{"NoRecordStored", false, 9, 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName{});
 
 TEST_F(SoundCalls, StartMusicPlaysTheModuleThenTheSettingEachTime) {
     setUpAndForget();
@@ -254,7 +255,7 @@ INSTANTIATE_TEST_SUITE_P(Cues, SoundCue,
                          testing::Values(CueCase{"Fire", playFireCue, fireVoice, fireSample, 48},
                                          CueCase{"ShipExplosion", playShipExplosionCue,
                                                  explosionVoices[0], shipExplodeSample, 64}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName{});
 
 TEST_F(SoundCalls, FourRockExplosionsUseSecondThirdFirstSecondVoice) {
     setUpAndForget();

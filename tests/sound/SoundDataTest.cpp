@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/sound/AudioFiles.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -147,9 +148,6 @@ INSTANTIATE_TEST_SUITE_P(Files, SoundDataEffect,
                          testing::Values(EffectCase{"data/fire.wav", 0.15, 0.3},
                                          EffectCase{"data/explode.wav", 0.45, 0.8},
                                          EffectCase{"data/shipexplode.wav", 1.2, 2.0}),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             return name.substr(5, name.size() - 9);
-                         });
+                         ByCaseName{});
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "sound/SoundImports.h"
 #include "sound/lib/SoundLibrary.h"
 #include "tests/sound/AudioFiles.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"Folder", nullptr, "it is a folder, not a file", true},
         BadFileCase{"LargerThanTheLimit", tune, "it is larger than 64 MB", false,
                     largestModuleBytes + 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName{});
 
 class SoundLibraryBadSample : public SoundLibrary,
                               public testing::WithParamInterface<BadFileCase> {};
@@ -237,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"RiffWithoutData", riffWithoutData, "it cannot be decoded ("},
                     BadFileCase{"WavHeaderOnly", wavHeaderOnly, "it holds no sound"},
                     BadFileCase{"Folder", nullptr, "it is a folder, not a file", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName{});
 
 struct NoDeviceCase {
     const char* name;
@@ -275,7 +276,7 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SoundLibraryNoDevice,
                          testing::Values(NoDeviceCase{"UnknownDriver", "nosuchdriver", nullptr},
                                          NoDeviceCase{"UnwritableDiskFile", "disk",
                                                       "/nonexistent/folder/mix.raw"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName{});
 
 // Whatever this machine has, unset means SDL's own choice: either it opens or we fall back.
 TEST_F(SoundLibrary, WithNoDriverChosenOpensSomethingAndSaysAtMostOneLine) {

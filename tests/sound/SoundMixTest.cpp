@@ -13,6 +13,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
 #include "tests/sound/AudioFiles.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CueCase{"Fire", playFireCue, "data/fire.wav", 48, 1},
                     CueCase{"ShipExplosion", playShipExplosionCue, "data/shipexplode.wav", 64, 1},
                     CueCase{"RockExplosion", playRockExplosionCue, "data/explode.wav", 32, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName{});
 
 // A voice told to play while it still sounds drops the old sound for the new one: the third
 // rock explosion lands on the first voice and cuts the long ship explosion short. The mix
