@@ -177,10 +177,14 @@ TEST_F(EffectsTest, ResetSwitchesAllOffAndALaterReleaseOfAnOldFlashIsHarmless) {
     EXPECT_EQ(LightSlots::holder(0), &newer);
 }
 
-TEST_F(EffectsTest, DestroyedFlashGivesBackItsLight) {
-    auto flash = std::make_unique<Flash>();
-    LightSlots::acquire(*flash);
-    flash.reset();
+// The effects list holds its flashes as entities: removing one runs the flash's own
+// destruction, which gives its light back.
+TEST_F(EffectsTest, FlashRemovedFromItsListGivesBackItsLight) {
+    EntityList effects;
+    effects.push_back(std::make_unique<Flash>());
+    LightSlots::acquire(static_cast<Flash&>(*effects.front()));
+    ASSERT_TRUE(lightOn(0));
+    effects.clear();
     EXPECT_FALSE(lightOn(0));
     EXPECT_EQ(LightSlots::holder(0), nullptr);
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <type_traits>
-
 #include "entities/Entity.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
@@ -17,20 +14,20 @@ public:
 
 class EntityDefaults : public ::testing::Test {};
 
-TEST_F(EntityDefaults, StartAtRestAliveWithUnitRadiusAndZAxis) {
-    const Entity e;
-    EXPECT_EQ(e.position.x, 0.0f);
-    EXPECT_EQ(e.position.y, 0.0f);
-    EXPECT_EQ(e.position.z, 0.0f);
-    EXPECT_EQ(e.axis.x, 0.0f);
-    EXPECT_EQ(e.axis.y, 0.0f);
-    EXPECT_EQ(e.axis.z, 1.0f);
+// What a new entity does before anyone sets its motion: it stays put, keeps its heading and
+// touches another new entity only while their unit spheres overlap.
+TEST_F(EntityDefaults, NewEntityStaysPutAndTouchesWithinTwoUnits) {
+    Entity e;
+    e.update(1000);
+    EXPECT_THAT(e.position, Vec3Eq({0, 0, 0}));
     EXPECT_EQ(e.angle, 0.0f);
-    EXPECT_EQ(e.velocity.x, 0.0f);
-    EXPECT_EQ(e.velocity.y, 0.0f);
-    EXPECT_EQ(e.spin, 0.0f);
     EXPECT_TRUE(e.alive);
-    EXPECT_EQ(e.bounds.radius, 1.0f);
+    Entity near;
+    near.position = Vec3{1.9f, 0, 0};
+    EXPECT_TRUE(e.collides(near));
+    Entity far;
+    far.position = Vec3{0, 2.1f, 0};
+    EXPECT_FALSE(e.collides(far));
 }
 
 TEST_F(EntityDefaults, PlacedConstructionKeepsSpinAndAxisAtDefaults) {
@@ -41,19 +38,6 @@ TEST_F(EntityDefaults, PlacedConstructionKeepsSpinAndAxisAtDefaults) {
     EXPECT_EQ(e.spin, 0.0f);
     EXPECT_EQ(e.axis.z, 1.0f);
     EXPECT_TRUE(e.alive);
-}
-
-TEST_F(EntityDefaults, DestroyingThroughTheBaseDestroysTheDerivedObject) {
-    static_assert(std::has_virtual_destructor_v<Entity>);
-    struct Watched : Entity {
-        bool* destroyed;
-        explicit Watched(bool* flag) : destroyed(flag) {}
-        ~Watched() override { *destroyed = true; }
-    };
-    bool destroyed = false;
-    std::unique_ptr<Entity> e = std::make_unique<Watched>(&destroyed);
-    e.reset();
-    EXPECT_TRUE(destroyed);
 }
 
 struct MoveCase : testcases::NamedCase {
