@@ -13,7 +13,7 @@
 // Every figure is given as the median of the rounds with their range, and the game's as a ratio
 // against the floor of the same round, since this machine is shared and absolute times drift.
 //
-// bench_frames [--rounds N] [--seconds S] [--sizes WxH,...] [--cpus a,b,...]
+// bench_frames [--rounds N] [--seconds S] [--sizes WxH,...] [--cpus a,b,...] [--wrap COMMAND]
 // By default: 5 rounds of 1 s per phase at 512x512 and 1920x1080, pinned to the four CPUs that
 // were idlest when it started.
 #include <X11/Xlib.h>
@@ -82,6 +82,10 @@ struct Options {
     double seconds = 1.0;
     std::vector<Size> sizes = {{512, 512}, {1920, 1080}};
     std::vector<int> cpus;
+    // For profiling: the game runs under this command (for example "perf record -k mono -g"),
+    // and the moments of each run are printed in CLOCK_MONOTONIC seconds, to slice the profile
+    // by. Thread and memory figures are then the wrapper's.
+    std::string wrapper;
 };
 
 // ---- CPUs ----------------------------------------------------------------------------------
@@ -383,11 +387,26 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
         if (chdir(RUBBLERUN_SOURCE_DIR) != 0) {
             _exit(126);
         }
+        if (game && !options.wrapper.empty()) {
+            const std::string command = "exec " + options.wrapper + " " + program;
+            execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        }
         execl(program, program, static_cast<char*>(nullptr));
         _exit(127);
     }
 
     const auto finish = [&](const std::string& error) {
+        if (game && !options.wrapper.empty()) {
+            // Let a profiler write out what it has. The game keeps running on SIGINT (SDL
+            // catches it), so the profiler's child is ended first.
+            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
+                                   "/children");
+            for (pid_t child = 0; children >> child;) {
+                kill(child, SIGKILL);
+            }
+            kill(pid, SIGINT);
+            waitFor(pid, 60.0, [] { return false; });
+        }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
         munmap(shared, sizeof(ProbeLog));
@@ -452,6 +471,14 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
         {"first frame", milliseconds(log.keyLeft.load(), shown)},
     };
 
+    if (!options.wrapper.empty()) {
+        std::printf("%s: exec %.6f, first frame %.6f, space %.6f, handler %.6f-%.6f, shown %.6f\n",
+                    game ? "game" : "floor", static_cast<double>(started) / 1e9,
+                    static_cast<double>(log.swapDone[0]) / 1e9, static_cast<double>(pressed) / 1e9,
+                    static_cast<double>(log.keyEntered.load()) / 1e9,
+                    static_cast<double>(log.keyLeft.load()) / 1e9,
+                    static_cast<double>(shown) / 1e9);
+    }
     sleepFor(0.2);
     run.game = measurePhase(pid, log, options.seconds);
     run.peakResident = statusMegabytes(pid, "VmHWM:");
@@ -635,6 +662,8 @@ Options parse(const int argc, char** argv) {
             options.rounds = std::max(1, std::atoi(value.c_str()));
         } else if (name == "--seconds") {
             options.seconds = std::max(0.2, std::atof(value.c_str()));
+        } else if (name == "--wrap") {
+            options.wrapper = value;
         } else if (name == "--sizes" || name == "--cpus") {
             std::stringstream items(value);
             std::string item;
