@@ -151,6 +151,76 @@ int shift(unsigned long mask) {
     return bits;
 }
 
+// The game's data folder: a copy of data/, then the test's deletions, replacements and folders.
+void copyData(const std::filesystem::path& data, const GameOptions& options) {
+    namespace fs = std::filesystem;
+    if (fs::exists(sourceFolder() / "data")) {
+        fs::copy(sourceFolder() / "data", data, fs::copy_options::recursive);
+    } else {
+        fs::create_directory(data);
+    }
+    for (const std::string& name : options.deletedFiles) {
+        fs::remove(data / name);
+    }
+    for (const auto& [name, bytes] : options.replacedFiles) {
+        std::ofstream(data / name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    for (const std::string& name : options.foldersInPlace) {
+        fs::remove(data / name);
+        fs::create_directory(data / name);
+    }
+}
+
+// Everything the game's process is started with, made before the fork.
+struct Launch {
+    std::vector<std::string> arguments;  // the program first
+    std::filesystem::path folder;
+    std::string display;
+    std::string errorFile;
+    std::string preload;  // the GL driver, for a sanitized game
+    int console = -1;     // the game's side of the terminal
+    int terminal = -1;    // the test's side, which the game does not keep
+};
+
+// In the forked child: becomes the game, in a group of its own so that the game and anything it
+// starts end together, with standard output on the console and standard error in a file.
+[[noreturn]] void becomeTheGame(Launch& launch, const GameOptions& options) {
+    setsid();
+    endWithParent();
+    close(launch.terminal);
+    const int errors = open(launch.errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nothing = open("/dev/null", O_RDONLY);
+    dup2(nothing, STDIN_FILENO);
+    dup2(launch.console, STDOUT_FILENO);
+    dup2(errors, STDERR_FILENO);
+    if (chdir(launch.folder.c_str()) != 0) {
+        _exit(126);
+    }
+    setenv("DISPLAY", launch.display.c_str(), 1);
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
+    if (!launch.preload.empty()) {
+        setenv("LD_PRELOAD", launch.preload.c_str(), 1);
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        const std::string asanOptions =
+            std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
+    }
+#endif
+    for (const auto& [variable, value] : options.environment) {
+        setenv(variable.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : launch.arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
 std::string currentTestName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     if (info == nullptr) {
@@ -439,6 +509,25 @@ struct Game::Output {
         return text;
     }
 
+    // Opens the pseudo-terminal and returns the game's side of it, in raw mode: no \r before
+    // \n, so the test reads what the game wrote. The test holds that side open until the game
+    // has it, so the reader never sees it closed before the game starts.
+    int openConsole() {
+        terminal = posix_openpt(O_RDWR | O_NOCTTY);
+        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+            fail("pseudo-terminal");
+        }
+        const int console = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        if (console < 0) {
+            fail("pseudo-terminal");
+        }
+        termios raw{};
+        tcgetattr(console, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(console, TCSANOW, &raw);
+        return console;
+    }
+
     ~Output() {
         if (reader.joinable()) {
             reader.join();
@@ -465,90 +554,35 @@ Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
 }
 
 void Game::start(const GameOptions& options) {
-    namespace fs = std::filesystem;
-    const fs::path data = workingFolder / "data";
-    if (fs::exists(sourceFolder() / "data")) {
-        fs::copy(sourceFolder() / "data", data, fs::copy_options::recursive);
-    } else {
-        fs::create_directory(data);
-    }
-    for (const std::string& name : options.deletedFiles) {
-        fs::remove(data / name);
-    }
-    for (const auto& [name, bytes] : options.replacedFiles) {
-        std::ofstream(data / name, std::ios::binary | std::ios::trunc) << bytes;
-    }
-    for (const std::string& name : options.foldersInPlace) {
-        fs::remove(data / name);
-        fs::create_directory(data / name);
-    }
+    copyData(workingFolder / "data", options);
+    const int console = standardOutput->openConsole();
+    launch(options, console);
+    close(console);
+    standardOutput->reader = std::thread([output = standardOutput.get()] { output->drain(); });
+}
 
-    const fs::path program =
+// Starts the program on the game's own server, in the working folder, its standard output on
+// the console.
+void Game::launch(const GameOptions& options, const int console) {
+    Launch plan;
+    const std::filesystem::path program =
         options.program.empty() ? buildFolder() / "rubblerun" : options.program;
-    std::vector<std::string> arguments{program.string()};
-    arguments.insert(arguments.end(), options.arguments.begin(), options.arguments.end());
-    const std::string errorFile = (workingFolder / "stderr.txt").string();
-
-    standardOutput->terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (standardOutput->terminal < 0 || grantpt(standardOutput->terminal) != 0 ||
-        unlockpt(standardOutput->terminal) != 0) {
-        fail("pseudo-terminal");
-    }
-    // The test holds the game's side of the terminal open until the game has it, so the
-    // reader never sees it closed before the game starts.
-    const int console = open(ptsname(standardOutput->terminal), O_RDWR | O_NOCTTY);
-    if (console < 0) {
-        fail("pseudo-terminal");
-    }
-    termios raw{};
-    tcgetattr(console, &raw);
-    cfmakeraw(&raw);  // no \r before \n: the test reads what the game wrote
-    tcsetattr(console, TCSANOW, &raw);
-
-    [[maybe_unused]] const std::string preload = glDriverPreload();
+    plan.arguments.push_back(program.string());
+    plan.arguments.insert(plan.arguments.end(), options.arguments.begin(),
+                          options.arguments.end());
+    plan.folder = workingFolder;
+    plan.display = server->name();
+    plan.errorFile = (workingFolder / "stderr.txt").string();
+    plan.preload = glDriverPreload();
+    plan.console = console;
+    plan.terminal = standardOutput->terminal;
     gamePid = fork();
     if (gamePid < 0) {
         fail("fork for the game");
     }
     if (gamePid == 0) {
-        // A group of its own, so that the game and anything it starts end together.
-        setsid();
-        endWithParent();
-        close(standardOutput->terminal);
-        const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int nothing = open("/dev/null", O_RDONLY);
-        dup2(nothing, STDIN_FILENO);
-        dup2(console, STDOUT_FILENO);
-        dup2(errors, STDERR_FILENO);
-        if (chdir(workingFolder.c_str()) != 0) {
-            _exit(126);
-        }
-        setenv("DISPLAY", server->name().c_str(), 1);
-        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(__SANITIZE_ADDRESS__)
-        // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
-        if (!preload.empty()) {
-            setenv("LD_PRELOAD", preload.c_str(), 1);
-            const char* asan = std::getenv("ASAN_OPTIONS");
-            const std::string options =
-                std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
-            setenv("ASAN_OPTIONS", options.c_str(), 1);
-        }
-#endif
-        for (const auto& [variable, value] : options.environment) {
-            setenv(variable.c_str(), value.c_str(), 1);
-        }
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
+        becomeTheGame(plan, options);
     }
-    close(console);
-    standardOutput->reader = std::thread([output = standardOutput.get()] { output->drain(); });
 }
 
 Game::~Game() {

@@ -169,6 +169,7 @@ public:
 private:
     struct Output;
     void start(const GameOptions& options);
+    void launch(const GameOptions& options, int console);
     void stop();
     void reportFailure();
 
