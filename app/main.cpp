@@ -2,6 +2,15 @@
 #include "game/GameMode.h"
 #include "game/TitleMode.h"
 
+#include <cstdio>
+
+// Standard output carries the game's diagnostics: each reaches it as it is written, even on a
+// pipe or in a file and even if the process then dies. The screens below print while they are
+// built, so this comes first.
+namespace {
+const bool outputUnbuffered = std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
+}
+
 // The two screens live from static initialisation to process exit, the game screen built
 // first; at exit they are destroyed in reverse order, the title screen first.
 // Each knows the screen it switches to; the game asks for the title only at game over, once

@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -151,7 +152,8 @@ int shift(unsigned long mask) {
     return bits;
 }
 
-// The game's data folder: a copy of data/, then the test's deletions, replacements and folders.
+// The game's data folder: a copy of data/, then the test's deletions, replacements, folders and
+// named pipes.
 void copyData(const std::filesystem::path& data, const GameOptions& options) {
     namespace fs = std::filesystem;
     if (fs::exists(sourceFolder() / "data")) {
@@ -168,6 +170,12 @@ void copyData(const std::filesystem::path& data, const GameOptions& options) {
     for (const std::string& name : options.foldersInPlace) {
         fs::remove(data / name);
         fs::create_directory(data / name);
+    }
+    for (const std::string& name : options.pipesInPlace) {
+        fs::remove(data / name);
+        if (mkfifo((data / name).c_str(), 0644) != 0) {
+            fail("named pipe " + name);
+        }
     }
 }
 
@@ -479,10 +487,10 @@ Image VirtualDisplay::grab(const WindowId window) const {
 
 // ---- Game
 
-// The game's standard output, drained from the pseudo-terminal by a thread of its own so that
-// the game never blocks on a full terminal buffer.
+// The game's standard output, drained from the pseudo-terminal (or pipe) by a thread of its own
+// so that the game never blocks on a full buffer.
 struct Game::Output {
-    int terminal = -1;
+    int terminal = -1;  // the test's side
     std::thread reader;
     mutable std::mutex lock;
     std::string text;
@@ -528,6 +536,16 @@ struct Game::Output {
         return console;
     }
 
+    // Opens a pipe instead and returns its writing end.
+    int openPipe() {
+        int ends[2] = {-1, -1};
+        if (pipe2(ends, O_CLOEXEC) != 0) {
+            fail("pipe for standard output");
+        }
+        terminal = ends[0];
+        return ends[1];
+    }
+
     ~Output() {
         if (reader.joinable()) {
             reader.join();
@@ -555,7 +573,8 @@ Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
 
 void Game::start(const GameOptions& options) {
     copyData(workingFolder / "data", options);
-    const int console = standardOutput->openConsole();
+    const int console =
+        options.outputOnPipe ? standardOutput->openPipe() : standardOutput->openConsole();
     launch(options, console);
     close(console);
     standardOutput->reader = std::thread([output = standardOutput.get()] { output->drain(); });
@@ -660,6 +679,12 @@ std::optional<ExitStatus> Game::waitForExit(const Milliseconds timeout) {
         waitUntil([&] { return standardOutput->closed.load(); }, serverStopTimeout);
     }
     return exitStatus;
+}
+
+void Game::kill(const int signal) {
+    if (running()) {
+        ::kill(gamePid, signal);
+    }
 }
 
 void Game::press(const std::string& key, const Modifier modifier) {

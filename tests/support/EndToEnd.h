@@ -6,7 +6,7 @@
 // a fresh temporary working folder, optionally deletes chosen files there or puts other bytes or
 // an empty folder in their place, and starts build/rubblerun in that folder on that server.
 // Standard output goes through a pseudo-terminal, so the game writes it line by line as it
-// would to a console. The test then sends real key events through XTest, reads the window's
+// would to a console, or through a pipe when the options ask for one. The test then sends real key events through XTest, reads the window's
 // pixels, resizes or closes the window, and waits for output or the exit status. Every wait
 // polls with a timeout; nothing sleeps for a fixed time.
 //
@@ -126,6 +126,10 @@ struct GameOptions {
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
     std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
     std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
+    // Names under data/, each made a named pipe: the game's read of it waits for the test to
+    // open it (under folder()) and write.
+    std::vector<std::string> pipesInPlace;
+    bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
 };
 
 class Game {
@@ -150,6 +154,8 @@ public:
     // Empty if the game is still running when the timeout runs out.
     std::optional<ExitStatus> waitForExit(Milliseconds timeout = defaultTimeout);
     bool running();
+    // Sends the game a signal, as the kernel's out-of-memory killer or an abort would end it.
+    void kill(int signal);
 
     // Key events go to the game's window (waitForWindow first).
     void press(const std::string& key, Modifier modifier = Modifier::none);
