@@ -194,15 +194,14 @@ TEST_P(UnusableSoundAtStartUp, SaysSoOnceThenShowsTheTitleAndQuitsCleanly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Title, UnusableSoundAtStartUp,
-    ::testing::Values(
-        UnusableSound{"TuneIsAFolder", "intro.xm", true, "",
-                      "Sound is off for data/intro.xm: it is a folder, not a file"},
-        UnusableSound{"FireSoundIsAFolder", "fire.wav", true, "",
-                      "Sound is off for data/fire.wav: it is a folder, not a file"},
-        UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n",
-                      "Sound is off for data/intro.xm: it is not an XM module"},
-        UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
-                      "Sound is off for data/explode.wav: it cannot be decoded ("}),
+    ::testing::Values(UnusableSound{"TuneIsAFolder", "intro.xm", true, "",
+                                    "Sound is off for data/intro.xm: it is a folder, not a file"},
+                      UnusableSound{"FireSoundIsAFolder", "fire.wav", true, "",
+                                    "Sound is off for data/fire.wav: it is a folder, not a file"},
+                      UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n",
+                                    "Sound is off for data/intro.xm: it is not an XM module"},
+                      UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
+                                    "Sound is off for data/explode.wav: it cannot be decoded ("}),
     ByCaseName{});
 
 }  // namespace

@@ -98,9 +98,9 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
 
 struct BadFileCase {
     const char* name;
-    std::string (*contents)();  // null: the file does not exist
-    const char* reason;         // how the line about the file begins after its name; null: no line
-    bool folder = false;        // a folder stands in the file's place
+    std::string (*contents)();   // null: the file does not exist
+    const char* reason;          // how the line about the file begins after its name; null: no line
+    bool folder = false;         // a folder stands in the file's place
     std::uintmax_t grownTo = 0;  // the contents are followed by zeros up to this size
 };
 
@@ -116,8 +116,7 @@ void placeBadFile(const std::string& path, const BadFileCase& badFile) {
 }
 
 // A file that is there but cannot be used says so in one line; a missing one says nothing.
-void expectLineAbout(const std::string& path, const BadFileCase& badFile,
-                     const std::string& said) {
+void expectLineAbout(const std::string& path, const BadFileCase& badFile, const std::string& said) {
     if (!badFile.reason) {
         EXPECT_EQ(said, "");
         return;
@@ -194,18 +193,17 @@ TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundLibraryBadModule,
-    testing::Values(
-        BadFileCase{"Missing", nullptr, nullptr},
-        BadFileCase{"Empty", nothing, "it is not an XM module"},
-        BadFileCase{"Prose", prose, "it is not an XM module"},
-        BadFileCase{"LowerCaseId", lowerCaseId, "it is not an XM module"},
-        BadFileCase{"TwoHundredChannels", twoHundredChannels, "its header is damaged"},
-        BadFileCase{"NoOrders", noOrders, "its header is damaged"},
-        BadFileCase{"HeaderOnly", headerOnly, "its patterns are cut short or damaged"},
-        BadFileCase{"CutInHalf", cutInHalf, "its instruments are cut short or damaged"},
-        BadFileCase{"Folder", nullptr, "it is a folder, not a file", true},
-        BadFileCase{"LargerThanTheLimit", tune, "it is larger than 64 MB", false,
-                    largestModuleBytes + 1}),
+    testing::Values(BadFileCase{"Missing", nullptr, nullptr},
+                    BadFileCase{"Empty", nothing, "it is not an XM module"},
+                    BadFileCase{"Prose", prose, "it is not an XM module"},
+                    BadFileCase{"LowerCaseId", lowerCaseId, "it is not an XM module"},
+                    BadFileCase{"TwoHundredChannels", twoHundredChannels, "its header is damaged"},
+                    BadFileCase{"NoOrders", noOrders, "its header is damaged"},
+                    BadFileCase{"HeaderOnly", headerOnly, "its patterns are cut short or damaged"},
+                    BadFileCase{"CutInHalf", cutInHalf, "its instruments are cut short or damaged"},
+                    BadFileCase{"Folder", nullptr, "it is a folder, not a file", true},
+                    BadFileCase{"LargerThanTheLimit", tune, "it is larger than 64 MB", false,
+                                largestModuleBytes + 1}),
     ByCaseName{});
 
 class SoundLibraryBadSample : public SoundLibrary,
