@@ -8,31 +8,12 @@
 
 namespace {
 
-constexpr int initialiseLibrary = 100;
-constexpr int openOutput = 106;
-constexpr int loadModule = 142;
-constexpr int loadSample = 144;
-constexpr int openVoices = 109;
-constexpr int createVoice = 118;
-constexpr int playModule = 133;
-constexpr int musicSetting = 137;
-constexpr int playOnVoice = 120;
-constexpr int setVoiceVolume = 126;
-constexpr int setVoicePanning = 127;
-constexpr int stopVoice = 123;
-constexpr int destroyVoice = 119;
-constexpr int stopModule = 134;
-constexpr int closeVoices = 110;
-constexpr int freeSample = 145;
-constexpr int freeModule = 143;
-constexpr int closeOutput = 107;
-
 constexpr std::uint32_t deviceSelector = 0xFFFF;
 constexpr std::uint16_t formatFlags = 0x0101;
 constexpr std::uint16_t sampleRate = 44100;
 constexpr std::size_t moduleVoiceCountOffset = 38;
 constexpr SoundWord effectVoiceCount = 4;
-constexpr SoundWord musicSettingValue = 8;
+constexpr SoundWord musicLevel = 8;  // half the full level: clearly heard under the effects
 
 constexpr SoundWord fireVolume = 48;
 constexpr SoundWord shipExplosionVolume = 64;
@@ -57,7 +38,7 @@ const SoundTable* installedTable = nullptr;
 
 // One call into the library by ordinal; its result is never read. An ordinal the library
 // lacks is skipped, so sound can never stop the game.
-void call(int ordinal, SoundWord first = 0, SoundWord second = 0, SoundWord third = 0) {
+void call(SoundOrdinal ordinal, SoundWord first = 0, SoundWord second = 0, SoundWord third = 0) {
     const SoundTable& table = installedTable ? *installedTable : soundLibraryTable();
     const auto entry = table.find(ordinal);
     if (entry != table.end() && entry->second) {
@@ -99,32 +80,32 @@ SoundWord moduleVoiceCount() {
 }
 
 void playCue(SoundWord voice, SoundWord sample, SoundWord volume) {
-    call(playOnVoice, voice, sample);
-    call(setVoiceVolume, voice, volume);
-    call(setVoicePanning, voice, centrePanning);
+    call(SoundOrdinal::playOnVoice, voice, sample);
+    call(SoundOrdinal::setVoiceVolume, voice, volume);
+    call(SoundOrdinal::setVoicePanning, voice, centrePanning);
 }
 
 }  // namespace
 
 void setUpSound() {
-    call(initialiseLibrary);
+    call(SoundOrdinal::initialise);
     const std::array<unsigned char, 8> record = deviceRecord();
-    call(openOutput, addressOf(record));
-    call(loadModule, addressOf(musicFile), addressOf(musicModule), 0);
-    call(loadSample, addressOf(fireFile), addressOf(fireSample), 0);
-    call(loadSample, addressOf(explodeFile), addressOf(explodeSample), 0);
-    call(loadSample, addressOf(shipExplodeFile), addressOf(shipExplodeSample), 0);
-    call(openVoices, moduleVoiceCount() + effectVoiceCount);
-    call(createVoice, addressOf(fireVoice));
+    call(SoundOrdinal::openOutput, addressOf(record));
+    call(SoundOrdinal::loadModule, addressOf(musicFile), addressOf(musicModule), 0);
+    call(SoundOrdinal::loadSample, addressOf(fireFile), addressOf(fireSample), 0);
+    call(SoundOrdinal::loadSample, addressOf(explodeFile), addressOf(explodeSample), 0);
+    call(SoundOrdinal::loadSample, addressOf(shipExplodeFile), addressOf(shipExplodeSample), 0);
+    call(SoundOrdinal::openVoices, moduleVoiceCount() + effectVoiceCount);
+    call(SoundOrdinal::createVoice, addressOf(fireVoice));
     for (SoundWord& voice : explosionVoices) {
-        call(createVoice, addressOf(voice));
+        call(SoundOrdinal::createVoice, addressOf(voice));
     }
 }
 
 // The title screen calls this on every entry; the music is never stopped before that.
 void startMusic() {
-    call(playModule, reinterpret_cast<SoundWord>(musicModule));
-    call(musicSetting, musicSettingValue);
+    call(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(musicModule));
+    call(SoundOrdinal::setMusicLevel, musicLevel);
 }
 
 void playFireCue() {
@@ -146,18 +127,18 @@ void shutDownSound() {
     const std::array<SoundWord, 4> voices = {fireVoice, explosionVoices[0], explosionVoices[1],
                                              explosionVoices[2]};
     for (const SoundWord voice : voices) {
-        call(stopVoice, voice);
+        call(SoundOrdinal::stopVoice, voice);
     }
     for (const SoundWord voice : voices) {
-        call(destroyVoice, voice);
+        call(SoundOrdinal::destroyVoice, voice);
     }
-    call(stopModule);
-    call(closeVoices);
-    call(freeSample, shipExplodeSample);
-    call(freeSample, explodeSample);
-    call(freeSample, fireSample);
-    call(freeModule, reinterpret_cast<SoundWord>(musicModule));
-    call(closeOutput);
+    call(SoundOrdinal::stopModule);
+    call(SoundOrdinal::closeVoices);
+    call(SoundOrdinal::freeSample, shipExplodeSample);
+    call(SoundOrdinal::freeSample, explodeSample);
+    call(SoundOrdinal::freeSample, fireSample);
+    call(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(musicModule));
+    call(SoundOrdinal::closeOutput);
 }
 
 void installSoundTable(const SoundTable& table) {

@@ -11,13 +11,13 @@ namespace {
 
 constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
 
-SoundWord lib(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+SoundWord lib(SoundOrdinal ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
     return soundLibraryTable().at(ordinal)(a, b, c);
 }
 
 void openOutput() {
-    lib(100);
-    lib(106, reinterpret_cast<SoundWord>(deviceRecord));
+    lib(SoundOrdinal::initialise);
+    lib(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord));
 }
 
 // The game's whole set-up: open the output, load the tune and the three effects, voices.
@@ -36,7 +36,7 @@ void OpenOutput(benchmark::State& state) {
     for (auto _ : state) {
         openOutput();
         state.PauseTiming();
-        lib(107);
+        lib(SoundOrdinal::closeOutput);
         state.ResumeTiming();
     }
 }
@@ -46,13 +46,13 @@ void LoadModule(benchmark::State& state) {
     openOutput();
     for (auto _ : state) {
         const void* module = nullptr;
-        lib(142, reinterpret_cast<SoundWord>("data/intro.xm"),
+        lib(SoundOrdinal::loadModule, reinterpret_cast<SoundWord>("data/intro.xm"),
             reinterpret_cast<SoundWord>(&module));
         state.PauseTiming();
-        lib(143, reinterpret_cast<SoundWord>(module));
+        lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(module));
         state.ResumeTiming();
     }
-    lib(107);
+    lib(SoundOrdinal::closeOutput);
 }
 BENCHMARK(LoadModule)->Unit(benchmark::kMillisecond);
 
@@ -62,16 +62,16 @@ void LoadThreeSamples(benchmark::State& state) {
         SoundWord samples[3] = {};
         const char* files[3] = {"data/fire.wav", "data/explode.wav", "data/shipexplode.wav"};
         for (int i = 0; i < 3; ++i) {
-            lib(144, reinterpret_cast<SoundWord>(files[i]),
+            lib(SoundOrdinal::loadSample, reinterpret_cast<SoundWord>(files[i]),
                 reinterpret_cast<SoundWord>(&samples[i]));
         }
         state.PauseTiming();
         for (const SoundWord sample : samples) {
-            lib(145, sample);
+            lib(SoundOrdinal::freeSample, sample);
         }
         state.ResumeTiming();
     }
-    lib(107);
+    lib(SoundOrdinal::closeOutput);
 }
 BENCHMARK(LoadThreeSamples)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,6 @@ namespace gametest {
 
 namespace {
 
-constexpr int playModule = 133;
-constexpr int setVoiceVolume = 126;
 constexpr SoundWord fireVolume = 48;
 constexpr SoundWord shipExplosionVolume = 64;
 constexpr SoundWord rockExplosionVolume = 32;
@@ -35,7 +33,8 @@ SoundWord recordVolume(SoundWord, const SoundWord volume, SoundWord) {
     return 0;
 }
 
-const SoundTable recordingTable{{playModule, recordMusic}, {setVoiceVolume, recordVolume}};
+const SoundTable recordingTable{{SoundOrdinal::playModule, recordMusic},
+                                {SoundOrdinal::setVoiceVolume, recordVolume}};
 
 }  // namespace
 

@@ -17,11 +17,13 @@
 
 namespace {
 
+using enum SoundOrdinal;
+
 // One call as the library saw it. Where the game passes an address for the library to fill
 // (module, sample or voice), `a` or `b` holds what the fake library stored there; where it
 // passes a file name or the device record, `text` holds its contents.
 struct Call {
-    int ordinal = 0;
+    SoundOrdinal ordinal = SoundOrdinal::initialise;
     std::string text;
     SoundWord a = 0;
     SoundWord b = 0;
@@ -30,15 +32,15 @@ struct Call {
 };
 
 void PrintTo(const Call& call, std::ostream* out) {
-    *out << "{" << call.ordinal << " '" << call.text << "' " << call.a << " " << call.b << " "
-         << call.c << "}";
+    *out << "{" << static_cast<int>(call.ordinal) << " '" << call.text << "' " << call.a << " "
+         << call.b << " " << call.c << "}";
 }
 
-Call called(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+Call called(SoundOrdinal ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
     return {ordinal, "", a, b, c};
 }
 
-Call calledWith(int ordinal, const std::string& text, SoundWord a = 0, SoundWord b = 0) {
+Call calledWith(SoundOrdinal ordinal, const std::string& text, SoundWord a = 0, SoundWord b = 0) {
     return {ordinal, text, a, b, 0};
 }
 
@@ -91,34 +93,34 @@ std::string hexBytes(SoundWord address, int count) {
     return out;
 }
 
-template <int Ordinal>
+template <SoundOrdinal Ordinal>
 SoundWord record(SoundWord a, SoundWord b, SoundWord c) {
     if (fake->forwardsToRealLibrary) {
         const SoundWord result = soundLibraryTable().at(Ordinal)(a, b, c);
         Call call = called(Ordinal, a, b, c);
-        if (Ordinal == 142) {
+        if (Ordinal == loadModule) {
             call = calledWith(Ordinal, reinterpret_cast<const char*>(a), 0, load(b));
         }
         fake->calls.push_back(call);
         return result;
     }
     switch (Ordinal) {
-        case 106:
+        case openOutput:
             fake->calls.push_back(calledWith(Ordinal, hexBytes(a, 8)));
             break;
-        case 142:
+        case loadModule:
             if (fake->storesModuleRecord) {
                 store(b, fakeRecordAddress());
             }
             fake->calls.push_back({Ordinal, reinterpret_cast<const char*>(a), 0,
                                    fake->storesModuleRecord ? fakeRecordAddress() : 0, c});
             break;
-        case 144:
+        case loadSample:
             store(b, fake->nextSample);
             fake->calls.push_back(
                 {Ordinal, reinterpret_cast<const char*>(a), 0, fake->nextSample++, c});
             break;
-        case 118:
+        case createVoice:
             store(a, fake->nextVoice);
             fake->calls.push_back(called(Ordinal, fake->nextVoice++));
             break;
@@ -129,15 +131,20 @@ SoundWord record(SoundWord a, SoundWord b, SoundWord c) {
 }
 
 const SoundTable recordingTable = {
-    {100, record<100>}, {106, record<106>}, {142, record<142>}, {144, record<144>},
-    {109, record<109>}, {118, record<118>}, {133, record<133>}, {137, record<137>},
-    {120, record<120>}, {126, record<126>}, {127, record<127>}, {123, record<123>},
-    {119, record<119>}, {134, record<134>}, {110, record<110>}, {145, record<145>},
-    {143, record<143>}, {107, record<107>},
+    {initialise, record<initialise>},           {openOutput, record<openOutput>},
+    {loadModule, record<loadModule>},           {loadSample, record<loadSample>},
+    {openVoices, record<openVoices>},           {createVoice, record<createVoice>},
+    {playModule, record<playModule>},           {setMusicLevel, record<setMusicLevel>},
+    {playOnVoice, record<playOnVoice>},         {setVoiceVolume, record<setVoiceVolume>},
+    {setVoicePanning, record<setVoicePanning>}, {stopVoice, record<stopVoice>},
+    {destroyVoice, record<destroyVoice>},       {stopModule, record<stopModule>},
+    {closeVoices, record<closeVoices>},         {freeSample, record<freeSample>},
+    {freeModule, record<freeModule>},           {closeOutput, record<closeOutput>},
 };
 
 std::vector<Call> cue(SoundWord voice, SoundWord sample, SoundWord volume) {
-    return {called(120, voice, sample), called(126, voice, volume), called(127, voice, 128)};
+    return {called(playOnVoice, voice, sample), called(setVoiceVolume, voice, volume),
+            called(setVoicePanning, voice, 128)};
 }
 
 std::vector<Call> rockCues(std::initializer_list<int> voiceIndices) {
@@ -174,17 +181,17 @@ protected:
 TEST_F(SoundCalls, SetUpOpensLoadsAndCreatesVoicesInOrder) {
     setUpSound();
     const std::vector<Call> expected = {
-        called(100),
-        calledWith(106, "ff ff 00 00 01 01 44 ac"),
-        {142, "data/intro.xm", 0, fakeRecordAddress(), 0},
-        {144, "data/fire.wav", 0, fireSample, 0},
-        {144, "data/explode.wav", 0, explodeSample, 0},
-        {144, "data/shipexplode.wav", 0, shipExplodeSample, 0},
-        called(109, 6 + 4),
-        called(118, fireVoice),
-        called(118, explosionVoices[0]),
-        called(118, explosionVoices[1]),
-        called(118, explosionVoices[2]),
+        called(initialise),
+        calledWith(openOutput, "ff ff 00 00 01 01 44 ac"),
+        {loadModule, "data/intro.xm", 0, fakeRecordAddress(), 0},
+        {loadSample, "data/fire.wav", 0, fireSample, 0},
+        {loadSample, "data/explode.wav", 0, explodeSample, 0},
+        {loadSample, "data/shipexplode.wav", 0, shipExplodeSample, 0},
+        called(openVoices, 6 + 4),
+        called(createVoice, fireVoice),
+        called(createVoice, explosionVoices[0]),
+        called(createVoice, explosionVoices[1]),
+        called(createVoice, explosionVoices[2]),
     };
     EXPECT_EQ(library.calls, expected);
 }
@@ -207,7 +214,7 @@ TEST_P(SoundVoiceCount, OpensTheModulesVoicesPlusFour) {
     library.setModuleVoiceCount(GetParam().moduleVoices);
     setUpSound();
     ASSERT_GT(library.calls.size(), 6u);
-    EXPECT_EQ(library.calls[6], called(109, GetParam().opened));
+    EXPECT_EQ(library.calls[6], called(openVoices, GetParam().opened));
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, SoundVoiceCount,
@@ -223,8 +230,9 @@ TEST_F(SoundCalls, StartMusicPlaysTheModuleThenTheSettingEachTime) {
     setUpAndForget();
     startMusic();
     startMusic();
-    const std::vector<Call> expected = {called(133, fakeRecordAddress()), called(137, 8),
-                                        called(133, fakeRecordAddress()), called(137, 8)};
+    const std::vector<Call> expected = {
+        called(playModule, fakeRecordAddress()), called(setMusicLevel, 8),
+        called(playModule, fakeRecordAddress()), called(setMusicLevel, 8)};
     EXPECT_EQ(library.calls, expected);
 }
 
@@ -277,7 +285,8 @@ TEST_F(SoundCalls, RockVoiceCounterRunsOnAcrossOtherCuesAndMusic) {
     std::vector<Call> expected = rockCues({1});
     for (const auto& part :
          {cue(fireVoice, fireSample, 48), cue(explosionVoices[0], shipExplodeSample, 64),
-          std::vector<Call>{called(133, fakeRecordAddress()), called(137, 8)}, rockCues({2, 0})}) {
+          std::vector<Call>{called(playModule, fakeRecordAddress()), called(setMusicLevel, 8)},
+          rockCues({2, 0})}) {
         expected.insert(expected.end(), part.begin(), part.end());
     }
     EXPECT_EQ(library.calls, expected);
@@ -287,30 +296,33 @@ TEST_F(SoundCalls, ShutDownStopsAndFreesEverythingInOrder) {
     setUpAndForget();
     shutDownSound();
     std::vector<Call> expected;
-    for (const int ordinal : {123, 119}) {
+    for (const SoundOrdinal ordinal : {stopVoice, destroyVoice}) {
         expected.push_back(called(ordinal, fireVoice));
         for (const SoundWord voice : explosionVoices) {
             expected.push_back(called(ordinal, voice));
         }
     }
     for (const Call& call :
-         {called(134), called(110), called(145, shipExplodeSample), called(145, explodeSample),
-          called(145, fireSample), called(143, fakeRecordAddress()), called(107)}) {
+         {called(stopModule), called(closeVoices), called(freeSample, shipExplodeSample),
+          called(freeSample, explodeSample), called(freeSample, fireSample),
+          called(freeModule, fakeRecordAddress()), called(closeOutput)}) {
         expected.push_back(call);
     }
     EXPECT_EQ(library.calls, expected);
 }
 
 TEST_F(SoundCalls, MissingEntriesAreSkipped) {
-    const SoundTable onlyVoices = {{109, record<109>}, {118, record<118>}};
+    const SoundTable onlyVoices = {{openVoices, record<openVoices>},
+                                   {createVoice, record<createVoice>}};
     installSoundTable(onlyVoices);
     setUpSound();
     playRockExplosionCue();
     shutDownSound();
-    EXPECT_EQ(
-        library.calls,
-        (std::vector<Call>{called(109, 4), called(118, fireVoice), called(118, explosionVoices[0]),
-                           called(118, explosionVoices[1]), called(118, explosionVoices[2])}));
+    EXPECT_EQ(library.calls,
+              (std::vector<Call>{called(openVoices, 4), called(createVoice, fireVoice),
+                                 called(createVoice, explosionVoices[0]),
+                                 called(createVoice, explosionVoices[1]),
+                                 called(createVoice, explosionVoices[2])}));
 }
 
 std::uint16_t channelsInXmFile(const char* path) {
@@ -326,7 +338,7 @@ TEST_F(SoundCalls, RealLibraryGivesTheTunesChannelsPlusFourVoices) {
     library.forwardsToRealLibrary = true;
     setUpSound();
     ASSERT_GT(library.calls.size(), 6u);
-    ASSERT_EQ(library.calls[2].ordinal, 142);
+    ASSERT_EQ(library.calls[2].ordinal, loadModule);
     ASSERT_NE(library.calls[2].b, 0u);
     std::uint16_t recordCount = 0;
     std::memcpy(&recordCount, reinterpret_cast<const unsigned char*>(library.calls[2].b) + 38, 2);
@@ -334,7 +346,7 @@ TEST_F(SoundCalls, RealLibraryGivesTheTunesChannelsPlusFourVoices) {
     shutDownSound();
     EXPECT_GE(fileCount, 4);
     EXPECT_EQ(recordCount, fileCount);
-    EXPECT_EQ(library.calls[6], called(109, SoundWord(fileCount) + 4));
+    EXPECT_EQ(library.calls[6], called(openVoices, SoundWord(fileCount) + 4));
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ constexpr SoundWord ok = 0;
 constexpr SoundWord failed = 1;
 constexpr std::array<unsigned char, 8> deviceRecord = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
 
-SoundWord lib(int ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
+SoundWord lib(SoundOrdinal ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
     return soundLibraryTable().at(ordinal)(a, b, c);
 }
 
@@ -46,16 +46,16 @@ std::uint16_t countAt38(const void* record) {
 class SoundLibrary : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-    void TearDown() override { lib(107); }
+    void TearDown() override { lib(SoundOrdinal::closeOutput); }
 
     SoundWord openOutput() {
-        lib(100);
-        return lib(106, reinterpret_cast<SoundWord>(deviceRecord.data()));
+        lib(SoundOrdinal::initialise);
+        return lib(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord.data()));
     }
     // Loads a module; returns the record the library stored, checking that it stored one.
     const void* loadModule(const std::string& path, SoundWord* result = nullptr) {
         const void* record = nullptr;
-        const SoundWord status = lib(142, text(path), address(record), 0);
+        const SoundWord status = lib(SoundOrdinal::loadModule, text(path), address(record), 0);
         if (result) {
             *result = status;
         }
@@ -64,21 +64,21 @@ protected:
     }
     SoundWord loadSample(const std::string& path) {
         SoundWord handle = 0xDEAD;
-        lib(144, text(path), address(handle), 0);
+        lib(SoundOrdinal::loadSample, text(path), address(handle), 0);
         return handle;
     }
     SoundWord createVoice() {
         SoundWord voice = 0xDEAD;
-        lib(118, address(voice));
+        lib(SoundOrdinal::createVoice, address(voice));
         return voice;
     }
     // A known good sample, played on a fresh voice: the rest of the sound still works.
     void expectGoodSampleStillPlays() {
-        lib(109, 4);
+        lib(SoundOrdinal::openVoices, 4);
         const SoundWord voice = createVoice();
         const SoundWord sample = loadSample("data/fire.wav");
         ASSERT_NE(sample, 0u);
-        EXPECT_EQ(lib(120, voice, sample), ok);
+        EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, sample), ok);
     }
 };
 
@@ -91,9 +91,10 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
     EXPECT_EQ(status, ok);
     EXPECT_EQ(countAt38(record), audio::u16At(file, 68));
     EXPECT_EQ(std::memcmp(record, file.data(), 38), 0) << "the record starts as the XM header";
-    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), ok);
-    EXPECT_EQ(lib(143, reinterpret_cast<SoundWord>(record)), ok);
-    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), failed) << "freed module played";
+    EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), ok);
+    EXPECT_EQ(lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(record)), ok);
+    EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), failed)
+        << "freed module played";
 }
 
 struct BadFileCase {
@@ -185,9 +186,9 @@ TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(status, failed);
     EXPECT_EQ(countAt38(record), 0);
-    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), failed);
-    EXPECT_EQ(lib(137, 8), ok);
-    EXPECT_EQ(lib(143, reinterpret_cast<SoundWord>(record)), failed);
+    EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), failed);
+    EXPECT_EQ(lib(SoundOrdinal::setMusicLevel, 8), ok);
+    EXPECT_EQ(lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(record)), failed);
     expectGoodSampleStillPlays();
 }
 
@@ -218,14 +219,14 @@ TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
     expectLineAbout(path, GetParam(), testing::internal::GetCapturedStdout());
     std::filesystem::remove_all(path);
     EXPECT_EQ(handle, 0u);
-    lib(109, 4);
+    lib(SoundOrdinal::openVoices, 4);
     const SoundWord voice = createVoice();
-    EXPECT_EQ(lib(120, voice, handle), failed);
-    EXPECT_EQ(lib(126, voice, 48), ok);
-    EXPECT_EQ(lib(145, handle), failed);
+    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, handle), failed);
+    EXPECT_EQ(lib(SoundOrdinal::setVoiceVolume, voice, 48), ok);
+    EXPECT_EQ(lib(SoundOrdinal::freeSample, handle), failed);
     const SoundWord good = loadSample("data/explode.wav");
     ASSERT_NE(good, 0u);
-    EXPECT_EQ(lib(120, voice, good), ok);
+    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, good), ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -266,7 +267,7 @@ TEST_P(SoundLibraryNoDevice, SaysSoOnceAndCarriesOnSilently) {
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     const void* record = loadModule("data/intro.xm");
     EXPECT_GT(countAt38(record), 0) << "the mixer did not open on the dummy driver";
-    EXPECT_EQ(lib(133, reinterpret_cast<SoundWord>(record)), ok);
+    EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), ok);
     expectGoodSampleStillPlays();
 }
 
@@ -290,23 +291,26 @@ TEST_F(SoundLibrary, WithNoDriverChosenOpensSomethingAndSaysAtMostOneLine) {
 TEST_F(SoundLibrary, EveryCallBeforeSetUpFailsQuietly) {
     SoundWord handle = 0xDEAD;
     const void* record = nullptr;
-    EXPECT_EQ(lib(142, text("data/intro.xm"), address(record), 0), failed);
+    EXPECT_EQ(lib(SoundOrdinal::loadModule, text("data/intro.xm"), address(record), 0), failed);
     EXPECT_EQ(countAt38(record), 0);
-    EXPECT_EQ(lib(144, text("data/fire.wav"), address(handle), 0), failed);
+    EXPECT_EQ(lib(SoundOrdinal::loadSample, text("data/fire.wav"), address(handle), 0), failed);
     EXPECT_EQ(handle, 0u);
-    EXPECT_EQ(lib(109, 14), failed);
-    EXPECT_EQ(lib(118, address(handle)), failed);
+    EXPECT_EQ(lib(SoundOrdinal::openVoices, 14), failed);
+    EXPECT_EQ(lib(SoundOrdinal::createVoice, address(handle)), failed);
     EXPECT_EQ(handle, 0u);
-    for (const int ordinal : {133, 137, 120, 126, 127, 123, 119, 134, 110, 145, 143}) {
-        EXPECT_EQ(lib(ordinal, 1, 1), failed) << "ordinal " << ordinal;
+    using enum SoundOrdinal;
+    for (const SoundOrdinal ordinal :
+         {playModule, setMusicLevel, playOnVoice, setVoiceVolume, setVoicePanning, stopVoice,
+          destroyVoice, stopModule, closeVoices, freeSample, freeModule}) {
+        EXPECT_EQ(lib(ordinal, 1, 1), failed) << "ordinal " << static_cast<int>(ordinal);
     }
-    EXPECT_EQ(lib(107), ok);
-    EXPECT_EQ(lib(107), ok);
+    EXPECT_EQ(lib(SoundOrdinal::closeOutput), ok);
+    EXPECT_EQ(lib(SoundOrdinal::closeOutput), ok);
 }
 
 TEST_F(SoundLibrary, VoicesTakeFreeChannelsUpToTheOpenedCount) {
     ASSERT_EQ(openOutput(), ok);
-    lib(109, 2);
+    lib(SoundOrdinal::openVoices, 2);
     const SoundWord first = createVoice();
     const SoundWord second = createVoice();
     EXPECT_NE(first, 0u);
@@ -314,24 +318,26 @@ TEST_F(SoundLibrary, VoicesTakeFreeChannelsUpToTheOpenedCount) {
     EXPECT_NE(first, second);
     EXPECT_EQ(createVoice(), 0u) << "a third voice on two channels";
     for (const SoundWord panning : {0, 64, 128, 200, 255}) {
-        EXPECT_EQ(lib(127, first, panning), ok) << "panning " << panning;
+        EXPECT_EQ(lib(SoundOrdinal::setVoicePanning, first, panning), ok) << "panning " << panning;
     }
-    EXPECT_EQ(lib(119, first), ok);
-    EXPECT_EQ(lib(126, first, 64), failed) << "a destroyed voice still answers";
+    EXPECT_EQ(lib(SoundOrdinal::destroyVoice, first), ok);
+    EXPECT_EQ(lib(SoundOrdinal::setVoiceVolume, first, 64), failed)
+        << "a destroyed voice still answers";
     EXPECT_EQ(createVoice(), first) << "the freed channel is taken again";
-    EXPECT_EQ(lib(110), ok);
-    EXPECT_EQ(lib(120, second, loadSample("data/fire.wav")), failed) << "voices outlived 110";
+    EXPECT_EQ(lib(SoundOrdinal::closeVoices), ok);
+    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, second, loadSample("data/fire.wav")), failed)
+        << "voices outlived closing them";
 }
 
 TEST_F(SoundLibrary, FreedSampleNoLongerPlays) {
     ASSERT_EQ(openOutput(), ok);
-    lib(109, 4);
+    lib(SoundOrdinal::openVoices, 4);
     const SoundWord voice = createVoice();
     const SoundWord sample = loadSample("data/fire.wav");
-    EXPECT_EQ(lib(120, voice, sample), ok);
-    EXPECT_EQ(lib(145, sample), ok);
-    EXPECT_EQ(lib(120, voice, sample), failed);
-    EXPECT_EQ(lib(145, sample), failed);
+    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, sample), ok);
+    EXPECT_EQ(lib(SoundOrdinal::freeSample, sample), ok);
+    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, sample), failed);
+    EXPECT_EQ(lib(SoundOrdinal::freeSample, sample), failed);
 }
 
 // The whole game sound, in a folder with no data: every sound is silenced, nothing stops,

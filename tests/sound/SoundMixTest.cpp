@@ -168,14 +168,14 @@ TEST_F(SoundMix, MusicSettingEightIsHalfTheFullLevel) {
         const SoundTable& library = soundLibraryTable();
         const unsigned char record[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
         const void* module = nullptr;
-        library.at(100)(0, 0, 0);
-        library.at(106)(reinterpret_cast<SoundWord>(record), 0, 0);
-        library.at(142)(reinterpret_cast<SoundWord>("data/intro.xm"),
-                        reinterpret_cast<SoundWord>(&module), 0);
-        library.at(137)(level, 0, 0);
-        library.at(133)(reinterpret_cast<SoundWord>(module), 0, 0);
+        library.at(SoundOrdinal::initialise)(0, 0, 0);
+        library.at(SoundOrdinal::openOutput)(reinterpret_cast<SoundWord>(record), 0, 0);
+        library.at(SoundOrdinal::loadModule)(reinterpret_cast<SoundWord>("data/intro.xm"),
+                                             reinterpret_cast<SoundWord>(&module), 0);
+        library.at(SoundOrdinal::setMusicLevel)(level, 0, 0);
+        library.at(SoundOrdinal::playModule)(reinterpret_cast<SoundWord>(module), 0, 0);
         waitUntilMixed(mixed() + 2 * bytesPerSecond);
-        library.at(107)(0, 0, 0);
+        library.at(SoundOrdinal::closeOutput)(0, 0, 0);
         const double rms = audio::measure(seconds(firstSound(), 1.5, 0)).rms;
         std::filesystem::remove(mixFile);
         return rms;
