@@ -3,8 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "sound/SoundImports.h"
+#include "sound/lib/LittleEndian.h"
 
 namespace {
 
@@ -56,15 +58,11 @@ SoundWord addressOf(const char* text) {
 }
 
 // The 8-byte little-endian record that tells the library which output to open.
-std::array<unsigned char, 8> deviceRecord() {
-    std::array<unsigned char, 8> record{};
-    for (int byte = 0; byte < 4; ++byte) {
-        record[byte] = static_cast<unsigned char>(deviceSelector >> (8 * byte));
-    }
-    record[4] = formatFlags & 0xFF;
-    record[5] = formatFlags >> 8;
-    record[6] = sampleRate & 0xFF;
-    record[7] = sampleRate >> 8;
+std::string deviceRecord() {
+    std::string record;
+    littleEndian::append32(record, deviceSelector);
+    littleEndian::append16(record, formatFlags);
+    littleEndian::append16(record, sampleRate);
     return record;
 }
 
@@ -89,8 +87,8 @@ void playCue(SoundWord voice, SoundWord sample, SoundWord volume) {
 
 void setUpSound() {
     call(SoundOrdinal::initialise);
-    const std::array<unsigned char, 8> record = deviceRecord();
-    call(SoundOrdinal::openOutput, addressOf(record));
+    const std::string record = deviceRecord();
+    call(SoundOrdinal::openOutput, addressOf(record.data()));
     call(SoundOrdinal::loadModule, addressOf(musicFile), addressOf(musicModule), 0);
     call(SoundOrdinal::loadSample, addressOf(fireFile), addressOf(fireSample), 0);
     call(SoundOrdinal::loadSample, addressOf(explodeFile), addressOf(explodeSample), 0);

@@ -1,6 +1,8 @@
 // The sound library on SDL2_mixer.
 #include "sound/lib/SoundLibrary.h"
 
+#include "sound/lib/LittleEndian.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <sys/stat.h>
@@ -86,14 +89,6 @@ Library& library() {
     return theLibrary;
 }
 
-std::uint16_t readU16(const unsigned char* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-std::uint32_t readU32(const unsigned char* bytes) {
-    return readU16(bytes) | static_cast<std::uint32_t>(readU16(bytes + 2)) << 16;
-}
-
 void storeWord(SoundWord address, SoundWord value) {
     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
 }
@@ -106,8 +101,12 @@ struct DeviceParameters {
     std::uint16_t sampleRate = 44100;
 };
 
+constexpr std::size_t deviceRecordSize = 8;
+
 DeviceParameters readDeviceRecord(const unsigned char* record) {
-    return {readU32(record), readU16(record + 4), readU16(record + 6)};
+    const std::string_view bytes(reinterpret_cast<const char*>(record), deviceRecordSize);
+    return {littleEndian::read32(bytes, 0), littleEndian::read16(bytes, 4),
+            littleEndian::read16(bytes, 6)};
 }
 
 bool openMixer(const DeviceParameters& parameters, const char* deviceName) {
@@ -239,12 +238,8 @@ public:
 
 private:
     bool has(std::uint64_t at, std::uint64_t count) const { return at + count <= bytes.size(); }
-    std::uint16_t u16(std::uint64_t at) const {
-        return readU16(reinterpret_cast<const unsigned char*>(&bytes[at]));
-    }
-    std::uint32_t u32(std::uint64_t at) const {
-        return readU32(reinterpret_cast<const unsigned char*>(&bytes[at]));
-    }
+    std::uint16_t u16(std::uint64_t at) const { return littleEndian::read16(bytes, at); }
+    std::uint32_t u32(std::uint64_t at) const { return littleEndian::read32(bytes, at); }
 
     bool skipPatterns(std::uint64_t start, int patterns) {
         at = start;

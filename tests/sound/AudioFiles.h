@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "sound/lib/LittleEndian.h"
+
 // Small helpers for the sound tests: reading files, mixes and WAVs, and measuring levels.
 namespace audio {
 
@@ -29,24 +31,11 @@ inline std::string uniquePath(const std::string& name) {
     return testing::TempDir() + "rubblerun_sound_" + std::to_string(getpid()) + "_" + name;
 }
 
-inline std::uint32_t u32At(const std::string& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) {
-        value = value << 8 | static_cast<unsigned char>(bytes[at + std::size_t(i)]);
-    }
-    return value;
-}
-
-inline std::uint16_t u16At(const std::string& bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[at]) |
-                                      static_cast<unsigned char>(bytes[at + 1]) << 8);
-}
-
 // 16-bit little-endian samples from a byte offset to the end.
 inline std::vector<std::int16_t> samples(const std::string& bytes, std::size_t from = 0) {
     std::vector<std::int16_t> out;
     for (std::size_t at = from; at + 1 < bytes.size(); at += 2) {
-        out.push_back(static_cast<std::int16_t>(u16At(bytes, at)));
+        out.push_back(static_cast<std::int16_t>(littleEndian::read16(bytes, at)));
     }
     return out;
 }
@@ -83,12 +72,12 @@ inline Wav readWav(const std::string& bytes) {
     }
     for (std::size_t at = 12; at + 8 <= bytes.size();) {
         const std::string id = bytes.substr(at, 4);
-        const std::uint32_t size = u32At(bytes, at + 4);
+        const std::uint32_t size = littleEndian::read32(bytes, at + 4);
         if (id == "fmt " && size >= 16) {
-            wav.format = u16At(bytes, at + 8);
-            wav.channels = u16At(bytes, at + 10);
-            wav.rate = int(u32At(bytes, at + 12));
-            wav.bits = u16At(bytes, at + 22);
+            wav.format = littleEndian::read16(bytes, at + 8);
+            wav.channels = littleEndian::read16(bytes, at + 10);
+            wav.rate = int(littleEndian::read32(bytes, at + 12));
+            wav.bits = littleEndian::read16(bytes, at + 22);
         } else if (id == "data") {
             wav.frames = samples(bytes.substr(at + 8, size));
         }

@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
+#include "sound/lib/LittleEndian.h"
+#include "tests/sound/AudioFiles.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
@@ -55,8 +56,7 @@ struct FakeLibrary {
     SoundWord nextVoice = 0x7001;
 
     void setModuleVoiceCount(std::uint16_t count) {
-        moduleRecord[38] = count & 0xFF;
-        moduleRecord[39] = count >> 8;
+        std::memcpy(&moduleRecord[38], &count, sizeof count);
     }
 };
 
@@ -326,10 +326,8 @@ TEST_F(SoundCalls, MissingEntriesAreSkipped) {
 }
 
 std::uint16_t channelsInXmFile(const char* path) {
-    std::ifstream file(path, std::ios::binary);
-    unsigned char header[70] = {};
-    file.read(reinterpret_cast<char*>(header), sizeof header);
-    return static_cast<std::uint16_t>(header[68] | header[69] << 8);
+    const std::string header = audio::readFile(path);
+    return header.size() >= 70 ? littleEndian::read16(header, 68) : 0;
 }
 
 // Through our real library: the game reads the count the library stored for data/intro.xm.

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string>
 
+#include "sound/lib/LittleEndian.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/ParamNames.h"
 
@@ -55,18 +56,18 @@ struct TuneShape {
 
 TuneShape readTune(const std::string& xm) {
     TuneShape shape;
-    shape.channels = audio::u16At(xm, 68);
-    const int orders = audio::u16At(xm, 64);
-    const int patterns = audio::u16At(xm, 70);
-    const int instruments = audio::u16At(xm, 72);
-    const int speed = audio::u16At(xm, 76);
-    const int bpm = audio::u16At(xm, 78);
+    shape.channels = littleEndian::read16(xm, 68);
+    const int orders = littleEndian::read16(xm, 64);
+    const int patterns = littleEndian::read16(xm, 70);
+    const int instruments = littleEndian::read16(xm, 72);
+    const int speed = littleEndian::read16(xm, 76);
+    const int bpm = littleEndian::read16(xm, 78);
     std::vector<int> rows;
-    std::size_t at = 60 + audio::u32At(xm, 60);
+    std::size_t at = 60 + littleEndian::read32(xm, 60);
     for (int pattern = 0; pattern < patterns; ++pattern) {
-        rows.push_back(audio::u16At(xm, at + 5));
-        const std::size_t dataSize = audio::u16At(xm, at + 7);
-        const std::size_t dataStart = at + audio::u32At(xm, at);
+        rows.push_back(littleEndian::read16(xm, at + 5));
+        const std::size_t dataSize = littleEndian::read16(xm, at + 7);
+        const std::size_t dataStart = at + littleEndian::read32(xm, at);
         for (std::size_t cell = dataStart; cell < dataStart + dataSize;) {
             const int flags = static_cast<unsigned char>(xm[cell++]);
             int fields[5] = {flags, 0, 0, 0, 0};
@@ -82,13 +83,13 @@ TuneShape readTune(const std::string& xm) {
         at = dataStart + dataSize;
     }
     for (int instrument = 0; instrument < instruments; ++instrument) {
-        const std::size_t size = audio::u32At(xm, at);
-        const int samples = audio::u16At(xm, at + 27);
-        const std::size_t sampleHeaderSize = samples ? audio::u32At(xm, at + 29) : 0;
+        const std::size_t size = littleEndian::read32(xm, at);
+        const int samples = littleEndian::read16(xm, at + 27);
+        const std::size_t sampleHeaderSize = samples ? littleEndian::read32(xm, at + 29) : 0;
         at += size;
         std::size_t sampleBytes = 0;
         for (int sample = 0; sample < samples; ++sample) {
-            sampleBytes += audio::u32At(xm, at + std::size_t(sample) * sampleHeaderSize);
+            sampleBytes += littleEndian::read32(xm, at + std::size_t(sample) * sampleHeaderSize);
         }
         shape.instrumentsWithSamples += sampleBytes > 0;
         at += std::size_t(samples) * sampleHeaderSize + sampleBytes;
@@ -105,11 +106,11 @@ TEST_F(SoundData, TuneIsAnXmOfFourOrMoreChannelsPlayingFortyToNinetySeconds) {
     const std::string xm = audio::readFile("data/intro.xm");
     ASSERT_GT(xm.size(), 336u);
     EXPECT_EQ(xm.substr(0, 17), "Extended Module: ");
-    EXPECT_EQ(audio::u16At(xm, 58), 0x0104);
+    EXPECT_EQ(littleEndian::read16(xm, 58), 0x0104);
     const TuneShape shape = readTune(xm);
     EXPECT_GE(shape.channels, 4);
-    EXPECT_EQ(shape.instrumentsWithSamples, audio::u16At(xm, 72));
-    EXPECT_GE(audio::u16At(xm, 72), 4) << "bass, lead, chords and drums";
+    EXPECT_EQ(shape.instrumentsWithSamples, littleEndian::read16(xm, 72));
+    EXPECT_GE(littleEndian::read16(xm, 72), 4) << "bass, lead, chords and drums";
     EXPECT_FALSE(shape.changesTimeOrJumps);
     EXPECT_GE(shape.seconds, 40.0);
     EXPECT_LE(shape.seconds, 90.0);

@@ -14,6 +14,7 @@
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
+#include "sound/lib/LittleEndian.h"
 #include "sound/lib/SoundLibrary.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/ParamNames.h"
@@ -89,7 +90,7 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
     const std::string file = audio::readFile("data/intro.xm");
     ASSERT_GE(file.size(), 80u);
     EXPECT_EQ(status, ok);
-    EXPECT_EQ(countAt38(record), audio::u16At(file, 68));
+    EXPECT_EQ(countAt38(record), littleEndian::read16(file, 68));
     EXPECT_EQ(std::memcmp(record, file.data(), 38), 0) << "the record starts as the XM header";
     EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), ok);
     EXPECT_EQ(lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(record)), ok);

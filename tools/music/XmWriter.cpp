@@ -1,5 +1,7 @@
 #include "tools/music/XmWriter.h"
 
+#include "sound/lib/LittleEndian.h"
+
 #include <algorithm>
 
 namespace {
@@ -23,14 +25,8 @@ constexpr int envelopeSustain = 2;
 class Bytes {
 public:
     void u8(int value) { out += char(value & 0xFF); }
-    void u16(int value) {
-        u8(value);
-        u8(value >> 8);
-    }
-    void u32(std::uint32_t value) {
-        u16(int(value & 0xFFFF));
-        u16(int(value >> 16));
-    }
+    void u16(int value) { littleEndian::append16(out, static_cast<std::uint16_t>(value)); }
+    void u32(std::uint32_t value) { littleEndian::append32(out, value); }
     void text(const std::string& value, std::size_t width, char pad) {
         std::string field = value.substr(0, width);
         field.resize(width, pad);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sound/lib/LittleEndian.h"
 #include "tools/synth/Noise.h"
 
 namespace {
@@ -145,16 +146,6 @@ std::vector<double> shipExplode() {
     });
 }
 
-void put16(std::string& out, int value) {
-    out += char(value & 0xFF);
-    out += char((value >> 8) & 0xFF);
-}
-
-void put32(std::string& out, std::uint32_t value) {
-    put16(out, int(value & 0xFFFF));
-    put16(out, int(value >> 16));
-}
-
 // 16-bit PCM, mono, scaled so that its loudest sample sits at the peak level.
 std::string wavFile(const std::vector<double>& sound) {
     double loudest = 0.0;
@@ -164,19 +155,19 @@ std::string wavFile(const std::vector<double>& sound) {
     const double gain = loudest > 0.0 ? peakLevel * 32767.0 / loudest : 0.0;
     const auto dataBytes = std::uint32_t(sound.size() * 2);
     std::string out = "RIFF";
-    put32(out, 36 + dataBytes);
+    littleEndian::append32(out, 36 + dataBytes);
     out += "WAVEfmt ";
-    put32(out, 16);
-    put16(out, 1);  // PCM
-    put16(out, 1);  // mono
-    put32(out, sampleRate);
-    put32(out, sampleRate * 2);
-    put16(out, 2);
-    put16(out, 16);
+    littleEndian::append32(out, 16);
+    littleEndian::append16(out, 1);  // PCM
+    littleEndian::append16(out, 1);  // mono
+    littleEndian::append32(out, sampleRate);
+    littleEndian::append32(out, sampleRate * 2);
+    littleEndian::append16(out, 2);
+    littleEndian::append16(out, 16);
     out += "data";
-    put32(out, dataBytes);
+    littleEndian::append32(out, dataBytes);
     for (const double sample : sound) {
-        put16(out, int(std::lround(sample * gain)));
+        littleEndian::append16(out, static_cast<std::uint16_t>(std::lround(sample * gain)));
     }
     return out;
 }
