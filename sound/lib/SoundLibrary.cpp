@@ -231,8 +231,6 @@ public:
         std::memcpy(record.moduleName, &bytes[17], sizeof record.moduleName);
         record.endOfText = bytes[37];
         record.channelCount = static_cast<std::uint16_t>(channels);
-        record.patternCount = static_cast<std::uint16_t>(patterns);
-        record.instrumentCount = static_cast<std::uint16_t>(instruments);
         return std::nullopt;
     }
 

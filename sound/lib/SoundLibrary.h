@@ -54,7 +54,5 @@ struct ModuleRecord {
     char moduleName[20] = {};
     char endOfText = 0;
     std::uint16_t channelCount = 0;  // the module's channels; 0 when the module cannot play
-    std::uint16_t patternCount = 0;
-    std::uint16_t instrumentCount = 0;
 };
 static_assert(offsetof(ModuleRecord, channelCount) == 38);
