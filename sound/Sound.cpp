@@ -117,7 +117,8 @@ void playShipExplosionCue() {
 
 // The voice moves on before it is used, so the first rock after start takes the second.
 void playRockExplosionCue() {
-    nextExplosionVoice = (nextExplosionVoice + 1) % 3;
+    nextExplosionVoice =
+        (nextExplosionVoice + 1) % static_cast<std::int32_t>(explosionVoices.size());
     playCue(explosionVoices[std::size_t(nextExplosionVoice)], explodeSample, rockExplosionVolume);
 }
 
