@@ -200,7 +200,7 @@ SoundWord closeOutput() {
 // reaches the module decoder: it would play it half, or not at all.
 class XmReader {
 public:
-    explicit XmReader(std::string bytes) : bytes(std::move(bytes)) {}
+    explicit XmReader(std::string fileBytes) : bytes(std::move(fileBytes)) {}
 
     // Why the bytes are no module this library plays, or nothing when they are one.
     std::optional<std::string> readInto(ModuleRecord& record) {
@@ -235,9 +235,11 @@ public:
     }
 
 private:
-    bool has(std::uint64_t at, std::uint64_t count) const { return at + count <= bytes.size(); }
-    std::uint16_t u16(std::uint64_t at) const { return littleEndian::read16(bytes, at); }
-    std::uint32_t u32(std::uint64_t at) const { return littleEndian::read32(bytes, at); }
+    bool has(std::uint64_t offset, std::uint64_t count) const {
+        return offset + count <= bytes.size();
+    }
+    std::uint16_t u16(std::uint64_t offset) const { return littleEndian::read16(bytes, offset); }
+    std::uint32_t u32(std::uint64_t offset) const { return littleEndian::read32(bytes, offset); }
 
     bool skipPatterns(std::uint64_t start, int patterns) {
         at = start;
