@@ -1,7 +1,7 @@
 #include "app/Frame.h"
 #include "app/Mode.h"
 #include "tests/app/RecordingMode.h"
-#include "tests/app/SoundWrappers.h"
+#include "tests/app/SoundHooks.h"
 #include "tests/support/ParamNames.h"
 
 #include <GL/freeglut.h>
@@ -114,7 +114,8 @@ protected:
 
     // Escape or a close must end the process before any mode hears of it.
     void arm() {
-        soundWrappers::onShutDown = [] { std::fputs("sound shut down\n", stderr); };
+        soundHooks::onShutDown = [] { std::fputs("sound shut down\n", stderr); };
+        soundHooks::install();
         std::atexit([] { std::fputs("exit handlers run\n", stderr); });
         struct Refuse : Mode {
             void onKey(int) override { std::_Exit(4); }

@@ -2,7 +2,7 @@
 #include "app/Mode.h"
 #include "geometry/Random.h"
 #include "tests/app/RecordingMode.h"
-#include "tests/app/SoundWrappers.h"
+#include "tests/app/SoundHooks.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -37,11 +37,12 @@ std::string flag(const bool value) {
     static RecordingMode title{"title", log};
     const auto startTime = static_cast<std::uint32_t>(std::time(nullptr));
 
-    soundWrappers::onSetUp = [] {
+    soundHooks::onSetUp = [] {
         say("setUpSound glut=" + flag(glutGet(GLUT_INIT_STATE) != 0) +
             " current=" + flag(currentMode != nullptr));
     };
-    soundWrappers::onShutDown = [] { say("shutDownSound"); };
+    soundHooks::onShutDown = [] { say("shutDownSound"); };
+    soundHooks::install();
     title.onEnterAction = [startTime] {
         const std::uint32_t state = Random::state();
         say("title.onEnter current=" + flag(currentMode == &title) +
