@@ -12,7 +12,7 @@ XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
 # Tests draw with Mesa's software renderer; no GPU is needed.
 TEST_ENV := LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-.PHONY: all deps build run test test-sanitize bench fuzz data clean
+.PHONY: all deps build run test test-sanitize play-sanitize bench fuzz data clean
 
 all: build
 
@@ -60,6 +60,17 @@ test-sanitize: deps
 	else \
 	  cd build-sanitize && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
 	fi
+
+# Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
+# and sets the sanitizers' options, so that only real faults are reported when the game ends.
+play-sanitize: deps
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
+	@cmake --build build-sanitize -j$(JOBS) --target rubblerun
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo "No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized"; \
+	  exit 1; \
+	fi
+	./tests/play-sanitized build-sanitize/rubblerun
 
 # Every fuzz target under fuzz/ (clang with libFuzzer under AddressSanitizer and
 # UndefinedBehaviorSanitizer), all at once for FUZZ_SECONDS each from their seeds in
