@@ -48,6 +48,48 @@ std::FILE* openModel(const char* path) {
     return file;
 }
 
+// One RAW triangle: three positions, stopping at the first short read.
+bool readPlainTriangle(ModelReader& reader, Triangle& triangle) {
+    for (Vertex& vertex : triangle.vertices) {
+        if (reader.readVec3(vertex.position) < 3) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// One RAWC record: three positions, then three colours, read without stopping between them;
+// the record counts only when all eighteen numbers were there.
+bool readColouredTriangle(ModelReader& reader, Triangle& triangle) {
+    int numbersRead = 0;
+    for (Vertex& vertex : triangle.vertices) {
+        numbersRead += reader.readVec3(vertex.position);
+    }
+    for (Vertex& vertex : triangle.vertices) {
+        numbersRead += reader.readVec3(vertex.colour);
+    }
+    return numbersRead == 18;
+}
+
+// Both formats: open, replace the triangles with every complete one in the file, report.
+void readModel(Mesh& mesh, const char* path, const bool coloured) {
+    std::FILE* file = openModel(path);
+    ModelReader reader(file);
+    std::fclose(file);
+    mesh.hasColours = coloured;
+    mesh.clear();
+    for (;;) {
+        Triangle triangle{};
+        if (!(coloured ? readColouredTriangle(reader, triangle)
+                       : readPlainTriangle(reader, triangle))) {
+            break;
+        }
+        triangle.computeFaceNormal();
+        mesh.append(triangle);
+    }
+    std::printf("Read %i triangles\n", mesh.triangleCount());
+}
+
 // The smoothing table: one entry per distinct corner position, holding the sum of the normals of
 // the corners there. Positions are the same key exactly when their coordinates compare equal, the
 // equality of positionLess, so 0 and -0 are one key and nothing else merges; summing in corner
@@ -149,46 +191,11 @@ void Mesh::load(const char* path) {
         loadRawc(path);
         return;
     }
-    std::FILE* file = openModel(path);
-    ModelReader reader(file);
-    std::fclose(file);
-    hasColours = false;
-    clear();
-    for (;;) {
-        Triangle triangle{};
-        if (reader.readVec3(triangle.vertices[0].position) < 3 ||
-            reader.readVec3(triangle.vertices[1].position) < 3 ||
-            reader.readVec3(triangle.vertices[2].position) < 3) {
-            break;
-        }
-        triangle.computeFaceNormal();
-        append(triangle);
-    }
-    std::printf("Read %i triangles\n", triangleCount());
+    readModel(*this, path, false);
 }
 
 void Mesh::loadRawc(const char* path) {
-    std::FILE* file = openModel(path);
-    ModelReader reader(file);
-    std::fclose(file);
-    hasColours = true;
-    clear();
-    for (;;) {
-        Triangle triangle{};
-        int numbersRead = 0;
-        for (Vertex& vertex : triangle.vertices) {
-            numbersRead += reader.readVec3(vertex.position);
-        }
-        for (Vertex& vertex : triangle.vertices) {
-            numbersRead += reader.readVec3(vertex.colour);
-        }
-        triangle.computeFaceNormal();
-        if (numbersRead != 18) {
-            break;
-        }
-        append(triangle);
-    }
-    std::printf("Read %i triangles\n", triangleCount());
+    readModel(*this, path, true);
 }
 
 void Mesh::clear() {
