@@ -15,6 +15,7 @@
 
 namespace {
 
+// A model the game cannot use, whether missing or too large.
 constexpr int missingModelStatus = -1;
 constexpr int missingTextureStatus = 1;
 
@@ -46,6 +47,12 @@ std::FILE* openModel(const char* path) {
         std::exit(missingModelStatus);
     }
     return file;
+}
+
+[[noreturn]] void refuseOversizedModel(const char* path) {
+    std::printf("Unable to use %s: more than %i triangles\n", path, modelTriangleLimit);
+    std::fflush(stdout);
+    std::exit(missingModelStatus);
 }
 
 // One RAW triangle: three positions, stopping at the first short read.
@@ -83,6 +90,9 @@ void readModel(Mesh& mesh, const char* path, const bool coloured) {
         if (!(coloured ? readColouredTriangle(reader, triangle)
                        : readPlainTriangle(reader, triangle))) {
             break;
+        }
+        if (mesh.triangleCount() == modelTriangleLimit) {
+            refuseOversizedModel(path);
         }
         triangle.computeFaceNormal();
         mesh.append(triangle);

@@ -30,6 +30,12 @@ inline bool positionLess(const Vec3& a, const Vec3& b) {
     return a.x < b.x;
 }
 
+// The most triangles a model file may hold. The rock seed is the costly one: every rock is its
+// seed subdivided three times (64 times the triangles), and the title's 16 rocks and a wave's
+// 56 together hold about 1,900 seeds' worth, so a seed at this limit already takes about a
+// gigabyte. The game's own models hold 4 (rock seed), 880 (ship) and 1,292 (title).
+constexpr int modelTriangleLimit = 4096;
+
 // A flat list of independent triangles, embedded by value in its owner and never copied.
 // It owns its triangles, its display list and its texture.
 class Mesh {
@@ -44,7 +50,8 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Reading model files. A file that cannot be opened ends the process with status -1.
+    // Reading model files. A file that cannot be opened, or holds more than modelTriangleLimit
+    // triangles, ends the process with status -1.
     void load(const char* path);       // RAW, or RAWC when the name ends in "rawc" or "RAWC"
     void loadRawc(const char* path);
 

@@ -1,5 +1,5 @@
 // The title screen of the real game: what it shows, the models it reads before the window
-// opens, what it does without its files, and quitting.
+// opens, what it does without its files or with files too large to use, and quitting.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "geometry/Mesh.h"
 #include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
@@ -203,5 +204,84 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
                                     "Sound is off for data/explode.wav: it cannot be decoded ("}),
     ByCaseName{});
+
+// ---- model files too large to use ------------------------------------------------------
+// Each is refused with one line naming the file and the limit, with the status of a model that
+// cannot be opened, before anything is shaped from it.
+
+// A RAW model of `count` unit triangles standing side by side along x, about as large as the
+// title's lettering.
+std::string rawModel(const int count) {
+    std::string text;
+    text.reserve(static_cast<std::size_t>(count) * 64);
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i % 1000 / 1000.0);
+        text += x + " 0 0  " + x + " 1 0  " + x + " 0 1\n";
+    }
+    return text;
+}
+
+std::string refusal(const std::string& file) {
+    return "Unable to use data/" + file + ": more than " + std::to_string(modelTriangleLimit) +
+           " triangles";
+}
+
+struct OversizedModel {
+    std::string name;
+    std::string file;
+    int triangles;
+    bool readAtStartUp;  // the title and the rocks; the ship is read when a game starts
+
+    friend void PrintTo(const OversizedModel& c, std::ostream* out) { *out << c.name; }
+};
+
+class OversizedModelFile : public ::testing::TestWithParam<OversizedModel> {};
+
+TEST_P(OversizedModelFile, IsRefusedWithTheLimitAndStatus255) {
+    const OversizedModel& c = GetParam();
+    GameOptions options;
+    options.replacedFiles = {{c.file, rawModel(c.triangles)}};
+    Game run(options);
+    if (!c.readAtStartUp) {
+        ASSERT_TRUE(run.waitForWindow()) << run.output();
+        ASSERT_TRUE(run.waitForImage(showsPrompt));
+        run.tap("space");
+    }
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
+    EXPECT_EQ(status->code, 255);
+    // the refusal is the last line; at start-up only the models read before it came first
+    const std::vector<std::string> written = lines(run.output());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back(), refusal(c.file)) << run.output();
+    for (std::size_t i = 0; i + 1 < written.size(); ++i) {
+        if (c.readAtStartUp) {
+            EXPECT_EQ(written[i].find("Read "), 0u) << written[i];
+        }
+        EXPECT_NE(written[i], "Read " + std::to_string(c.triangles) + " triangles");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, OversizedModelFile,
+    ::testing::Values(
+        // 50 MB of rock seed: shaping the title's rocks from it would need tens of gigabytes
+        OversizedModel{"HugeRockSeed", "tetra.raw", 584793, true},
+        OversizedModel{"RockSeedOneAboveTheLimit", "tetra.raw", modelTriangleLimit + 1, true},
+        OversizedModel{"TitleOneAboveTheLimit", "title.raw", modelTriangleLimit + 1, true},
+        OversizedModel{"ShipOneAboveTheLimit", "newship.raw", modelTriangleLimit + 1, false}),
+    ByCaseName{});
+
+TEST(ModelFileAtTheLimit, IsReadAndShown) {
+    GameOptions options;
+    options.replacedFiles = {{"title.raw", rawModel(modelTriangleLimit)}};
+    Game run(options);
+    ASSERT_TRUE(run.waitForWindow()) << run.output();
+    EXPECT_TRUE(run.waitForImage(showsPrompt));
+    EXPECT_EQ(lines(run.output()).front(),
+              "Read " + std::to_string(modelTriangleLimit) + " triangles");
+    EXPECT_TRUE(run.running());
+}
 
 }  // namespace

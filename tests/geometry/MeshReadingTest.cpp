@@ -63,6 +63,14 @@ TEST_P(RawContent, KeepsEveryCompleteTriangleBeforeTheFirstShortRead) {
 
 const std::string nineNumbers = "1 2 3 4 5 6 7 8 9\n";
 
+std::string repeated(const std::string& record, const int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += record;
+    }
+    return text;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     ModelReading, RawContent,
     ::testing::Values(RawCase{"Empty", "", 0}, RawCase{"OnlyWhiteSpace", " \n\t\r\n ", 0},
@@ -86,7 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
                                   }
                                   return line;
                               }(),
-                              1000}),
+                              1000},
+                      RawCase{"AsManyAsTheLimit",
+                              repeated(nineNumbers, modelTriangleLimit) + "1 2 3 4 5 6 7 8",
+                              modelTriangleLimit}),
     ByCaseName{});
 
 TEST_F(ModelReading, NumbersTakeTheWholeFloatSyntax) {
@@ -242,5 +253,37 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"RawcByName", "no/such/folder/model.rawc", false},
                       MissingCase{"RawcExplicit", "no/such/folder/model.txt", true}),
     ByCaseName{});
+
+struct OversizedCase {
+    const char* name;
+    const char* file;
+    std::string record;
+};
+
+void PrintTo(const OversizedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class OversizedModel : public ModelReading, public ::testing::WithParamInterface<OversizedCase> {};
+
+TEST_P(OversizedModel, OneTriangleAboveTheLimitEndsTheProcessWithStatusMinusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const OversizedCase& c = GetParam();
+    scratch.write(c.file, repeated(c.record, modelTriangleLimit + 1));
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            mesh.load(c.file);
+        },
+        ::testing::ExitedWithCode(255),
+        std::string("^Unable to use ") + c.file + ": more than " +
+            std::to_string(modelTriangleLimit) + " triangles\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelReading, OversizedModel,
+                         ::testing::Values(OversizedCase{"Raw", "big.raw", nineNumbers},
+                                           OversizedCase{"Rawc", "big.rawc", oneColouredRecord}),
+                         ByCaseName{});
 
 }  // namespace
