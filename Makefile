@@ -11,6 +11,15 @@ JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
 # Tests draw with Mesa's software renderer; no GPU is needed.
 TEST_ENV := LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 \
+	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# CI treats every compiler warning as an error; WERROR=ON does the same anywhere.
+WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
+
+# $(call run_tests,FOLDER,ENVIRONMENT): ctest in a build folder, under an X server of its own
+# when there is no display.
+run_tests = cd $(1) && $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) ctest --output-on-failure -j$(JOBS)
 
 .PHONY: all deps build run test test-sanitize play-sanitize bench fuzz data clean
 
@@ -31,7 +40,7 @@ deps:
 	fi
 
 build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
 	@cmake --build build -j$(JOBS)
 
 run: build
@@ -41,25 +50,14 @@ run: build
 	fi
 	./build/rubblerun
 
-# ctest runs under its own X server when there is no display.
 test: build
-	@if [ -n "$$DISPLAY" ]; then \
-	  cd build && $(TEST_ENV) ctest --output-on-failure -j$(JOBS); \
-	else \
-	  cd build && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
-	fi
+	@$(call run_tests,build)
 
 test-sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	  -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
 	@cmake --build build-sanitize -j$(JOBS)
-	@export ASAN_OPTIONS=detect_leaks=1 \
-	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1; \
-	if [ -n "$$DISPLAY" ]; then \
-	  cd build-sanitize && $(TEST_ENV) ctest --output-on-failure -j$(JOBS); \
-	else \
-	  cd build-sanitize && $(TEST_ENV) $(XVFB_RUN) ctest --output-on-failure -j$(JOBS); \
-	fi
+	@$(call run_tests,build-sanitize,$(SANITIZE_ENV))
 
 # Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
 # and sets the sanitizers' options, so that only real faults are reported when the game ends.
@@ -79,7 +77,7 @@ FUZZ_SECONDS ?= 60
 fuzz: deps
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON \
+	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON -DRUBBLERUN_WERROR=$(WERROR) \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 	@cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@fuzz/run build-fuzz $(FUZZ_SECONDS)
