@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
@@ -251,6 +255,135 @@ TEST_F(GameScreen, LosingAllThreeShipsBringsBackTheTitle) {
     game.tap("Escape");
     expectCleanExit(game);
 }
+
+// ---- strafing ------------------------------------------------------------------------------
+
+// A window this size shows the field at five pixels a unit, so the ship is some forty pixels
+// long.
+constexpr int largeWindow = 1000;
+
+using Point = std::pair<int, int>;
+
+// The red of the ship's wing tips and nose. Nothing else is red while no rock has broken and
+// no ship has been lost, so these markings show where the ship is and which way it faces.
+bool isMarkingRed(const Pixel p) {
+    return p.r >= 100 && p.g * 2 <= p.r && p.b * 2 <= p.r;
+}
+
+// The red markings within 150 pixels of the centre of the window.
+std::vector<Point> shipMarkings(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    std::vector<Point> points;
+    for (int y = cy - 150; y < cy + 150; ++y) {
+        for (int x = cx - 150; x < cx + 150; ++x) {
+            if (isMarkingRed(image.at(x, y))) {
+                points.emplace_back(x, y);
+            }
+        }
+    }
+    return points;
+}
+
+// The shift that lays one set of markings best over another, and how well it does: the share
+// of the points of either set that have a point of the other within one pixel, the smaller
+// share of the two. The shift is sought within three pixels of the one between the two sets'
+// centres. A ship that has only moved matches itself almost wholly; one that has turned or
+// banked matches nowhere.
+struct Alignment {
+    int dx = 0;
+    int dy = 0;
+    double matched = 0.0;
+};
+
+Alignment align(const std::vector<Point>& from, const std::vector<Point>& to) {
+    if (from.empty() || to.empty()) {
+        return {};
+    }
+    const auto centre = [](const std::vector<Point>& points) {
+        double x = 0.0;
+        double y = 0.0;
+        for (const auto& [px, py] : points) {
+            x += px;
+            y += py;
+        }
+        const auto n = static_cast<double>(points.size());
+        return std::pair{x / n, y / n};
+    };
+    const auto share = [](const std::vector<Point>& points, const std::set<Point>& others,
+                          const int dx, const int dy) {
+        int near = 0;
+        for (const auto& [x, y] : points) {
+            bool found = false;
+            for (int ny = -1; ny <= 1 && !found; ++ny) {
+                for (int nx = -1; nx <= 1 && !found; ++nx) {
+                    found = others.count({x + dx + nx, y + dy + ny}) > 0;
+                }
+            }
+            near += found ? 1 : 0;
+        }
+        return static_cast<double>(near) / static_cast<double>(points.size());
+    };
+    const std::set<Point> source(from.begin(), from.end());
+    const std::set<Point> target(to.begin(), to.end());
+    const auto [fromX, fromY] = centre(from);
+    const auto [toX, toY] = centre(to);
+    const int centreDx = static_cast<int>(std::lround(toX - fromX));
+    const int centreDy = static_cast<int>(std::lround(toY - fromY));
+    Alignment best{centreDx, centreDy, 0.0};
+    for (int dy = centreDy - 3; dy <= centreDy + 3; ++dy) {
+        for (int dx = centreDx - 3; dx <= centreDx + 3; ++dx) {
+            const double matched =
+                std::min(share(from, target, dx, dy), share(to, source, -dx, -dy));
+            if (matched > best.matched) {
+                best = Alignment{dx, dy, matched};
+            }
+        }
+    }
+    return best;
+}
+
+struct StrafeCase : testcases::NamedCase {
+    const char* key;
+    int direction;  // +1: up the window, the ship's left at heading 0; -1: down, its right
+};
+
+class Strafe : public GameScreen, public ::testing::WithParamInterface<StrafeCase> {};
+
+// The game reads Alt inside the arrow key's own callback: held with Left or Right it fires a
+// side jet, which pushes the ship across its heading, and it does not turn the ship.
+TEST_P(Strafe, AltWithAnArrowMovesTheShipSidewaysWithoutTurningIt) {
+    const StrafeCase& c = GetParam();
+    startGame(largeWindow, largeWindow);
+    std::vector<Point> before;
+    ASSERT_TRUE(game.waitForImage([&](const Image& i) {
+        return i.width == largeWindow && (before = shipMarkings(i)).size() >= 20;
+    })) << "no red markings at the centre";
+
+    // Twelve pixels, 2.4 units, take half a second from rest; the rocks of a new wave start
+    // at least 50 units away and need more than a second to reach the ship.
+    game.press(c.key, Modifier::alt);
+    Alignment moved;  // in the last picture that showed the markings
+    const auto after = game.waitForImage(
+        [&](const Image& i) {
+            const std::vector<Point> seen = shipMarkings(i);
+            if (!seen.empty()) {
+                moved = align(before, seen);
+            }
+            return moved.matched >= 0.9 && moved.dy * c.direction >= 12;
+        },
+        5s);
+    game.release(c.key, Modifier::alt);
+    game.saveScreenshot(std::string("game-strafe-") + c.name);
+    ASSERT_TRUE(after) << "best match " << moved.matched << " at a shift of (" << moved.dx
+                       << ", " << moved.dy << ") pixels";
+    EXPECT_LE(std::abs(moved.dx), 1) << "moved along the heading as well";
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, Strafe,
+                         ::testing::Values(StrafeCase{{"AltLeft"}, "Left", +1},
+                                           StrafeCase{{"AltRight"}, "Right", -1}),
+                         ByCaseName{});
 
 // ---- files the game needs when it starts --------------------------------------------------
 
