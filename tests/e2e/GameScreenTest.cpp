@@ -385,6 +385,40 @@ INSTANTIATE_TEST_SUITE_P(Game, Strafe,
                                            StrafeCase{{"AltRight"}, "Right", -1}),
                          ByCaseName{});
 
+// ---- a hidden window ------------------------------------------------------------------------
+
+// While the window is hidden the game runs no frames and uses next to no processor time; the
+// clock runs on, and the first frame after the window comes back is given the whole time it
+// was away, uncapped. Shots live two seconds, so a gap of three leaves none for that frame to
+// draw; a frame whose time was capped would draw them still flying.
+TEST_F(GameScreen, HiddenWindowRunsNoFramesAndTheFirstFrameBackIsGivenTheWholeGap) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto gap = 3s;
+    constexpr auto quietPart = 1500ms;  // the end of the gap, after the game has seen the hide
+    startGame();
+    ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    ASSERT_TRUE(fireUntilShotsShow(game));
+
+    ASSERT_TRUE(game.hide());
+    const auto hidden = Clock::now();
+    // The gap is itself the behaviour under test: time has to pass with the window away.
+    std::this_thread::sleep_until(hidden + gap - quietPart);
+    const auto quietStart = Clock::now();
+    const Milliseconds quietFrom = game.processorTime();
+    std::this_thread::sleep_until(hidden + gap);
+    const Milliseconds quietUsed = game.processorTime() - quietFrom;
+    const auto quietSpan = std::chrono::duration_cast<Milliseconds>(Clock::now() - quietStart);
+    ASSERT_TRUE(game.show());
+
+    const auto back = game.waitForImage(showsAScoreLine);
+    game.saveScreenshot("game-after-hiding");
+    ASSERT_TRUE(back) << "no frame after the window came back";
+    EXPECT_EQ(shotPixels(*back), 0) << "the first frame back was not given the whole gap";
+    EXPECT_LT(quietUsed * 10, quietSpan) << quietUsed.count() << " ms of processor time in "
+                                          << quietSpan.count() << " ms hidden: frames ran";
+    EXPECT_TRUE(fireUntilShotsShow(game)) << "play goes on";
+}
+
 // ---- files the game needs when it starts --------------------------------------------------
 
 struct MissingFile {

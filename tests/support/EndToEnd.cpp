@@ -438,6 +438,22 @@ void VirtualDisplay::move(const WindowId window, const int x, const int y) const
     XSync(display, False);
 }
 
+void VirtualDisplay::hide(const WindowId window) const {
+    XUnmapWindow(display, window);
+    XSync(display, False);
+}
+
+void VirtualDisplay::show(const WindowId window) const {
+    XMapWindow(display, window);
+    XSync(display, False);
+}
+
+bool VirtualDisplay::viewable(const WindowId window) const {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
+}
+
 void VirtualDisplay::requestClose(const WindowId window) const {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -672,6 +688,25 @@ bool Game::running() {
     return !exitStatus.has_value();
 }
 
+Milliseconds Game::processorTime() const {
+    // /proc/<pid>/stat: the name in parentheses, then the state (field 3) and, as fields 14
+    // and 15, the user and system time of all the process's threads in clock ticks.
+    const std::string stat = readAll("/proc/" + std::to_string(gamePid) + "/stat");
+    const std::size_t nameEnd = stat.rfind(')');
+    if (gamePid <= 0 || nameEnd == std::string::npos) {
+        return Milliseconds{0};
+    }
+    std::istringstream fields(stat.substr(nameEnd + 1));
+    std::string field;
+    long long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number) {
+        if (number >= 14) {
+            ticks += std::stoll(field);
+        }
+    }
+    return Milliseconds{ticks * 1000 / sysconf(_SC_CLK_TCK)};
+}
+
 std::optional<ExitStatus> Game::waitForExit(const Milliseconds timeout) {
     waitUntil([&] { return !running(); }, timeout);
     if (exitStatus && standardOutput) {
@@ -724,6 +759,26 @@ bool Game::resize(const int width, const int height) {
     }
     server->resize(*gameWindow, width, height);
     return waitUntil([&] { return server->size(*gameWindow) == WindowSize{width, height}; });
+}
+
+bool Game::hide() {
+    if (!gameWindow) {
+        return false;
+    }
+    server->hide(*gameWindow);
+    return waitUntil([&] { return !server->viewable(*gameWindow); });
+}
+
+bool Game::show() {
+    if (!gameWindow) {
+        return false;
+    }
+    server->show(*gameWindow);
+    if (!waitUntil([&] { return server->viewable(*gameWindow); })) {
+        return false;
+    }
+    server->focus(*gameWindow);
+    return true;
 }
 
 void Game::requestClose() {

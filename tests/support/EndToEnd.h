@@ -19,6 +19,7 @@
 //     game.tap("space");
 //     game.press("Left");  ...  game.release("Left");
 //     game.tap("Right", endtoend::Modifier::alt);
+//     game.hide();  ...  game.show();
 //     const endtoend::Image shot = game.grab();
 //     game.tap("Escape");
 //     EXPECT_EQ(game.waitForExit()->code, 0);
@@ -108,6 +109,11 @@ public:
     void tap(const std::string& key, Modifier modifier = Modifier::none) const;
     void resize(WindowId window, int width, int height) const;
     void move(WindowId window, int x, int y) const;  // top-left corner, in screen pixels
+    // Unmaps and maps the window again, as a window manager does when it iconifies a window
+    // and brings it back.
+    void hide(WindowId window) const;
+    void show(WindowId window) const;
+    bool viewable(WindowId window) const;
     // What a window manager sends when the user closes the window.
     void requestClose(WindowId window) const;
     // Empty (width 0) if the window cannot be read.
@@ -156,6 +162,8 @@ public:
     bool running();
     // Sends the game a signal, as the kernel's out-of-memory killer or an abort would end it.
     void kill(int signal);
+    // The processor time the game has used so far, all its threads together.
+    Milliseconds processorTime() const;
 
     // Key events go to the game's window (waitForWindow first).
     void press(const std::string& key, Modifier modifier = Modifier::none);
@@ -168,6 +176,10 @@ public:
                                       Milliseconds timeout = defaultTimeout) const;
     // Resizes the window and waits until the server reports the new size.
     bool resize(int width, int height);
+    // Hides the window and waits until the server no longer shows it; shows it again, waits
+    // until it can be seen and gives it back the keyboard focus.
+    bool hide();
+    bool show();
     void requestClose();
     // Saves the window as <build>/e2e-shots/<name>.png for a person to look at; returns the path.
     std::filesystem::path saveScreenshot(const std::string& name) const;
