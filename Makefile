@@ -5,7 +5,8 @@
 PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
 	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
-	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev
+	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
+	desktop-file-utils appstream groff-base man-db
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -88,6 +89,24 @@ bench: build
 # Regenerates every file in data/ from the tools.
 data: build
 	@cmake --build build --target data
+
+# Installs the game under PREFIX as Debian lays out games (the command in PREFIX/games);
+# DESTDIR=<folder> stages the tree there instead.
+PREFIX ?= /usr/local
+.PHONY: install uninstall
+install: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+	@cmake --build build -j$(JOBS) --target rubblerun
+	@cmake --install build
+
+# Removes what the last `make install` put in place, and the game's own folders.
+uninstall:
+	@if [ ! -f build/install_manifest.txt ]; then echo "Nothing installed from this build."; exit 1; fi
+	@sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f
+	@for d in share/games/rubblerun/data share/games/rubblerun lib/games/rubblerun; do \
+	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; \
+	done
+	@rm build/install_manifest.txt
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -588,7 +588,10 @@ Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
 }
 
 void Game::start(const GameOptions& options) {
-    copyData(workingFolder / "data", options);
+    // an installed game is started without data/, since it finds its own
+    if (options.copyData) {
+        copyData(workingFolder / "data", options);
+    }
     const int console =
         options.outputOnPipe ? standardOutput->openPipe() : standardOutput->openConsole();
     launch(options, console);

@@ -136,6 +136,7 @@ struct GameOptions {
     // open it (under folder()) and write.
     std::vector<std::string> pipesInPlace;
     bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
+    bool copyData = true;  // false: the working folder has no data/ at all
 };
 
 class Game {
