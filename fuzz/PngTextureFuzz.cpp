@@ -32,8 +32,8 @@ void writeFile(const std::string& path, const std::uint8_t* data, const std::siz
 // Sides within the limit, RGB or RGBA, every pixel present, and a power-of-two size for the
 // upload that stays within the limit too.
 void checkUploadable(const PngImage& image) {
-    const bool sidesFit = image.width >= 1 && image.width <= largestPngSide &&
-                          image.height >= 1 && image.height <= largestPngSide;
+    const bool sidesFit = image.width >= 1 && image.width <= largestPngSide && image.height >= 1 &&
+                          image.height <= largestPngSide;
     const bool channelsFit = image.channels == 3 || image.channels == 4;
     if (!sidesFit || !channelsFit) {
         std::abort();
@@ -73,10 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_
     }
     if (fromFile) {
         checkUploadable(*fromFile);
-        const bool same = fromFile->width == fromMemory->width &&
-                          fromFile->height == fromMemory->height &&
-                          fromFile->channels == fromMemory->channels &&
-                          fromFile->pixels == fromMemory->pixels;
+        const bool same =
+            fromFile->width == fromMemory->width && fromFile->height == fromMemory->height &&
+            fromFile->channels == fromMemory->channels && fromFile->pixels == fromMemory->pixels;
         if (!same) {
             std::abort();
         }

@@ -17,16 +17,14 @@ GameOptions playedByHand(const std::string& preload) {
     GameOptions options;
     options.program = sourceFolder() / "tests/play-sanitized";
     options.arguments = {(buildFolder() / "rubblerun").string()};
-    options.environment = {{"LD_PRELOAD", preload},
-                           {"ASAN_OPTIONS", ""},
-                           {"LSAN_OPTIONS", ""},
-                           {"UBSAN_OPTIONS", ""}};
+    options.environment = {
+        {"LD_PRELOAD", preload}, {"ASAN_OPTIONS", ""}, {"LSAN_OPTIONS", ""}, {"UBSAN_OPTIONS", ""}};
     return options;
 }
 
 bool drawnOnce(const Image& image) {
-    return image.count(0, 0, image.width, image.height, [](const Pixel p) { return !p.isBlack(); }) >
-           0;
+    return image.count(0, 0, image.width, image.height,
+                       [](const Pixel p) { return !p.isBlack(); }) > 0;
 }
 
 class SanitizedPlay : public ::testing::Test {

@@ -49,8 +49,8 @@ std::string titleLines(const ModelSizes& sizes) {
 }
 
 bool drawnOnce(const Image& image) {
-    return image.count(0, 0, image.width, image.height, [](const Pixel p) { return !p.isBlack(); }) >
-           0;
+    return image.count(0, 0, image.width, image.height,
+                       [](const Pixel p) { return !p.isBlack(); }) > 0;
 }
 
 void startAGame(Game& game) {
@@ -132,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                    }},
         // "Unable to open %s" ends without a newline, and still arrives whole
         Ending{.label = "NoTitleModel",
-               .output = [](const ModelSizes&) { return std::string("Unable to open data/title.raw"); },
+               .output =
+                   [](const ModelSizes&) { return std::string("Unable to open data/title.raw"); },
                .deletedFiles = {"title.raw"},
                .exitCode = 255},
         Ending{.label = "NoRockModel",
