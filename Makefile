@@ -6,7 +6,7 @@ PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
 	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
 	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-	desktop-file-utils appstream groff-base man-db
+	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -107,6 +107,26 @@ uninstall:
 	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; \
 	done
 	@rm build/install_manifest.txt
+
+# The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck skips them) from a copy
+# of the sources in build/deb/src, so that nothing is written outside the repository. The
+# package and its build records land in build/deb/.
+.PHONY: deb test-deb
+DEB_FOLDER := build/deb
+deb: deps
+	@rm -rf $(DEB_FOLDER) && mkdir -p $(DEB_FOLDER)/src
+	@git ls-files -z --cached --others --exclude-standard | \
+	  tar -cf - --null --no-recursion --ignore-failed-read -T - | tar -xf - -C $(DEB_FOLDER)/src
+	@cd $(DEB_FOLDER)/src && \
+	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc
+	@ls $(DEB_FOLDER)/rubblerun_*.deb
+
+# Builds the package and checks it: lintian, its contents against a staged install, and the
+# game started from the unpacked package.
+test-deb: deb build
+	@cmake --build build -j$(JOBS) --target test_package
+	@cd build && $(TEST_ENV) RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
+	  tests/release/test_package
 
 clean:
 	rm -rf build build-sanitize build-fuzz

@@ -1,0 +1,133 @@
+// The Debian package that `make deb` built (its path in RUBBLERUN_DEB): lintian finds no error
+// and no warning, it holds exactly the files of a staged install and its documentation, its
+// fields come from the changelog and dh_shlibdeps, and the game unpacked from it starts from
+// any folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/release/ReleaseSupport.h"
+
+namespace {
+
+using namespace release;
+
+fs::path package() {
+    const char* path = std::getenv("RUBBLERUN_DEB");
+    return path != nullptr ? fs::path(path) : fs::path();
+}
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(package().empty()) << "RUBBLERUN_DEB names no package (run make test-deb)";
+        ASSERT_TRUE(fs::is_regular_file(package())) << package();
+        deb = quoted(package().string());
+    }
+
+    std::string deb;
+};
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::string trimmed(const std::string& text) {
+    const auto last = text.find_last_not_of(" \n");
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+TEST_F(Package, LintianReportsNoErrorAndNoWarning) {
+    const CommandResult lintian =
+        run("lintian --info --display-info --tag-display-limit 0 --fail-on error,warning " + deb);
+    std::cout << "lintian says:\n" << lintian.output << std::endl;
+    EXPECT_EQ(lintian.status, 0) << lintian.output;
+    for (const std::string& line : linesOf(lintian.output)) {
+        EXPECT_NE(line.rfind("E:", 0), 0u) << line;
+        EXPECT_NE(line.rfind("W:", 0), 0u) << line;
+    }
+}
+
+// The package's files from `dpkg-deb -c`, by path, with whether each is executable.
+std::map<std::string, bool> packagedFiles(const std::string& listing) {
+    std::map<std::string, bool> files;
+    for (const std::string& line : linesOf(listing)) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, day, time;
+        fields >> mode >> owner >> size >> day >> time;
+        std::string path;
+        std::getline(fields >> std::ws, path);
+        if (mode.empty() || mode[0] == 'd') {
+            continue;
+        }
+        if (const auto arrow = path.find(" -> "); arrow != std::string::npos) {
+            path.resize(arrow);
+        }
+        if (path.rfind("./", 0) == 0) {
+            path = path.substr(2);
+        }
+        files[path] = mode[0] != 'l' && mode.find('x') != std::string::npos;
+    }
+    return files;
+}
+
+TEST_F(Package, HoldsExactlyTheFilesOfAStagedInstallAndItsDocumentation) {
+    TemporaryFolder staging;
+    const CommandResult install = stageInstall(staging.path());
+    ASSERT_EQ(install.status, 0) << install.output;
+    std::map<std::string, bool> expected = filesUnder(staging.path());
+    // the package compresses the manual page and adds the copyright and the changelog
+    const std::string manual = std::string("usr/") + manualPath;
+    ASSERT_EQ(expected.erase(manual), 1u);
+    expected[manual + ".gz"] = false;
+    expected["usr/share/doc/rubblerun/copyright"] = false;
+    expected["usr/share/doc/rubblerun/changelog.gz"] = false;
+
+    const CommandResult listing = run("dpkg-deb -c " + deb);
+    ASSERT_EQ(listing.status, 0) << listing.output;
+    EXPECT_EQ(packagedFiles(listing.output), expected) << listing.output;
+}
+
+TEST_F(Package, TakesItsVersionFromTheChangelogAndItsDependenciesFromTheLibraries) {
+    const std::string version = changelogVersion();
+    const std::string architecture = trimmed(run("dpkg --print-architecture").output);
+    EXPECT_EQ(package().filename().string(),
+              "rubblerun_" + version + "_" + architecture + ".deb");
+    const auto field = [&](const std::string& name) {
+        return trimmed(run("dpkg-deb -f " + deb + " " + name).output);
+    };
+    EXPECT_EQ(field("Package"), "rubblerun");
+    EXPECT_EQ(field("Version"), version);
+    EXPECT_EQ(field("Architecture"), architecture);
+    EXPECT_EQ(field("Section"), "games");
+    const std::string depends = field("Depends");
+    for (const char* library : {"libc6", "libglut", "libglu1-mesa", "libpng16-16", "libsdl2-2.0-0",
+                                "libsdl2-mixer-2.0-0"}) {
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
+    }
+}
+
+TEST_F(Package, UnpackedGameShowsTheTitleFromAnyFolderWithTheDataOfTheRepository) {
+    TemporaryFolder root;
+    const CommandResult unpack = run("dpkg -x " + deb + " " + quoted(root.path().string()));
+    ASSERT_EQ(unpack.status, 0) << unpack.output;
+    const fs::path prefix = root.path() / "usr";
+    for (const auto& entry : fs::directory_iterator(endtoend::sourceFolder() / "data")) {
+        const fs::path unpacked = prefix / dataPath / entry.path().filename();
+        EXPECT_TRUE(fileBytes(unpacked) == fileBytes(entry.path())) << unpacked;
+    }
+    EXPECT_TRUE(fileBytes(prefix / launcherPath) ==
+                fileBytes(endtoend::sourceFolder() / "dist/rubblerun"));
+    expectTitleThenCleanExit(prefix / launcherPath);
+}
+
+}  // namespace
