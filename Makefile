@@ -128,5 +128,11 @@ test-deb: deb build
 	@cd build && $(TEST_ENV) RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
 	  tests/release/test_package
 
+# Pictures of the game for the README, taken from the real game under an X server of its own.
+.PHONY: screenshots
+screenshots: build
+	@cmake --build build -j$(JOBS) --target takescreenshots
+	@$(TEST_ENV) build/tests/release/takescreenshots docs
+
 clean:
 	rm -rf build build-sanitize build-fuzz
