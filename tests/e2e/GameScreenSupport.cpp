@@ -16,6 +16,7 @@ namespace screens {
 
 namespace {
 
+constexpr int promptLetterPixels = 150;  // light-blue pixels the 25 letters cover at least
 constexpr int scoreLineLeft = 10;
 constexpr int scoreLineFromTop = 20;  // baseline below the top edge
 constexpr float scoreLineSize = 12.0f;
@@ -84,6 +85,15 @@ bool isCyan(const Pixel p) {
 
 bool isLit(const Pixel p) {
     return !p.isBlack();
+}
+
+int promptPixels(const Image& image) {
+    const int baseline = image.height / 3;
+    return image.count(0, baseline - 8, image.width, baseline + 18, isLightBlue);
+}
+
+bool showsPrompt(const Image& image) {
+    return promptPixels(image) >= promptLetterPixels;
 }
 
 std::optional<int> leftmost(const Image& image, const int x0, const int y0, const int x1,

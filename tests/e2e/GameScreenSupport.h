@@ -20,6 +20,12 @@ bool isLightBlue(Pixel p);
 bool isCyan(Pixel p);
 bool isLit(Pixel p);  // anything but black
 
+// The title's prompt, "press space to start game", in light blue on the line a third of the
+// way up the window: the light-blue pixels on that line, and whether they are enough for its
+// 25 letters.
+int promptPixels(const Image& image);
+bool showsPrompt(const Image& image);
+
 // Leftmost column of the box x0 <= x < x1, y0 <= y < y1 that holds a pixel passing the test.
 std::optional<int> leftmost(const Image& image, int x0, int y0, int x1, int y1,
                             bool (*test)(Pixel));

@@ -21,20 +21,12 @@ namespace {
 
 using namespace endtoend;
 using screens::isCyan;
-using screens::isLightBlue;
 using screens::isLit;
-
-constexpr int promptLetterPixels = 150;
+using screens::showsPrompt;
 
 // In a window this tall the field (y from -100 to 100 of -136 to 136) ends well below the score
 // line, so no rock that drifts across the top edge can cover it while a test reads it.
 constexpr int tallHeight = 700;
-
-bool showsPrompt(const Image& image) {
-    const int baseline = image.height / 3;
-    return image.count(0, baseline - 8, image.width, baseline + 18, isLightBlue) >=
-           promptLetterPixels;
-}
 
 bool showsScoreLine(const Image& image, const int score, const int lives) {
     const auto line = screens::readScoreLine(image);

@@ -18,9 +18,10 @@ namespace {
 
 using namespace endtoend;
 using screens::isLightBlue;
+using screens::promptPixels;
+using screens::showsPrompt;
 
 constexpr int promptHalfWidth = 171;
-constexpr int promptLetterPixels = 150;  // light-blue pixels the 25 letters cover at least
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
@@ -32,15 +33,6 @@ std::vector<std::string> lines(const std::string& text) {
         all.push_back(line);
     }
     return all;
-}
-
-int promptPixels(const Image& image) {
-    const int baseline = image.height / 3;
-    return image.count(0, baseline - 8, image.width, baseline + 18, isLightBlue);
-}
-
-bool showsPrompt(const Image& image) {
-    return promptPixels(image) >= promptLetterPixels;
 }
 
 class TitleScreen : public ::testing::Test {
