@@ -72,7 +72,7 @@ TEST_F(TitleScreen, SixteenRocksStartFarAwayWithinTheViewAndDriftTowardsTheEye) 
         EXPECT_GE(rock->spin, 20.0f);
         EXPECT_LE(rock->spin, 90.0f);
         EXPECT_NEAR(rock->axis.length(), 1.0f, 1e-5f);
-        EXPECT_GE(std::min({rock->axis.x, rock->axis.y, rock->axis.z}), 0.0f);
+        EXPECT_THAT(rock->axis, IsVec3(Ge(0.0f), Ge(0.0f), Ge(0.0f)));
         EXPECT_EQ(rock->angle, 0.0f);
         EXPECT_TRUE(rock->children.empty()) << "title rocks never break";
         EXPECT_GT(rock->mesh.triangleCount(), 4);
