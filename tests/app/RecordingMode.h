@@ -10,8 +10,8 @@
 // "title.onEnter(0,3)". An action can be attached to update or draw.
 class RecordingMode : public Mode {
 public:
-    RecordingMode(std::string name, std::vector<std::string>& log)
-        : name(std::move(name)), log(log) {}
+    RecordingMode(std::string name_, std::vector<std::string>& log_)
+        : name(std::move(name_)), log(log_) {}
 
     void onKey(int key) override { record("onKey(" + std::to_string(key) + ")"); }
     void onSpecialKey(int key) override { record("onSpecialKey(" + std::to_string(key) + ")"); }

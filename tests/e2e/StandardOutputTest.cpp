@@ -159,6 +159,6 @@ INSTANTIATE_TEST_SUITE_P(
                .act = startAGame,
                .deletedFiles = {"ship.png"},
                .exitCode = 1}),
-    [](const auto& info) { return std::string(info.param.label); });
+    [](const auto& test) { return std::string(test.param.label); });
 
 }  // namespace

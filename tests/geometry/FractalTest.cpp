@@ -68,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Fractal, EdgePointExample,
                                            ExampleCase{1, 0x92A5DF55u, 30086, 0.4319621f},
                                            ExampleCase{static_cast<std::int32_t>(0x6D5A20ACu), 0u,
                                                        38, 0.2600209f}),
-                         [](const auto& info) { return "Seed" + std::to_string(info.index); });
+                         [](const auto& test) { return "Seed" + std::to_string(test.index); });
 
 struct HashCase {
     Vec3 point;
