@@ -51,6 +51,8 @@ constexpr int mostXmPatterns = 256;
 constexpr int mostXmInstruments = 128;
 // Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
+// A few minutes of CD-quality sound: far above any effect (the game's longest is 130 kB).
+constexpr std::size_t largestSampleBytes = std::size_t(16) << 20;
 constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
 
 struct MusicFree {
@@ -441,6 +443,41 @@ Mix_Chunk* findSample(SoundWord handle) {
     return handle >= 1 && handle <= samples.size() ? samples[handle - 1].get() : nullptr;
 }
 
+// The mixer decodes the sample from the file's bytes in memory, through a stream that we close
+// ourselves: handed the file to open and close, it leaves the stream open on some refusals.
+Mix_Chunk* decodeSample(const std::string& bytes) {
+    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!stream) {
+        return nullptr;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
+    SDL_RWclose(stream);
+    return chunk;
+}
+
+// Why the file is no sample the mixer can play, or nothing when it loaded into `chunk`.
+std::optional<std::string> loadSampleFile(const char* fileName,
+                                          std::unique_ptr<Mix_Chunk, ChunkFree>& chunk) {
+    if (auto problem = unloadableFile(fileName)) {
+        return problem;
+    }
+    std::string bytes;
+    if (auto problem = readWholeFile(fileName, largestSampleBytes, bytes)) {
+        return problem;
+    }
+    if (bytes.empty()) {
+        return "it is empty";
+    }
+    chunk.reset(decodeSample(bytes));
+    if (!chunk) {
+        return std::string("it cannot be decoded (") + Mix_GetError() + ")";
+    }
+    if (chunk->alen == 0) {
+        return "it holds no sound";
+    }
+    return std::nullopt;
+}
+
 SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
     if (handleOut == 0) {
         return failed;
@@ -451,14 +488,9 @@ SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
     if (!lib.open || !fileName || isMissing(fileName)) {
         return failed;
     }
-    if (const auto problem = unloadableFile(fileName)) {
+    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
+    if (const auto problem = loadSampleFile(fileName, chunk)) {
         sayUnusable(fileName, *problem);
-        return failed;
-    }
-    std::unique_ptr<Mix_Chunk, ChunkFree> chunk(Mix_LoadWAV(fileName));
-    if (!chunk || chunk->alen == 0) {
-        sayUnusable(fileName, chunk ? std::string("it holds no sound")
-                                    : std::string("it cannot be decoded (") + Mix_GetError() + ")");
         return failed;
     }
     lib.samples.push_back(std::move(chunk));

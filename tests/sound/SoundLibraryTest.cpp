@@ -162,6 +162,10 @@ std::string cutInHalf() {
 std::string riffWithoutData() {
     return std::string("RIFF\x04\x00\x00\x00WAVE", 12);
 }
+// Close to a RIFF mark, but not one: the mixer's decoder once left its stream open on it.
+std::string almostRiff() {
+    return std::string("RIF.\xE0.\xE0.\xE0. ", 11);
+}
 std::string wavHeaderOnly() {
     return audio::readFile("data/fire.wav").substr(0, 44);
 }
@@ -233,9 +237,10 @@ TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
 INSTANTIATE_TEST_SUITE_P(
     Files, SoundLibraryBadSample,
     testing::Values(BadFileCase{"Missing", nullptr, nullptr},
-                    BadFileCase{"Empty", nothing, "it cannot be decoded ("},
+                    BadFileCase{"Empty", nothing, "it is empty"},
                     BadFileCase{"Prose", prose, "it cannot be decoded ("},
                     BadFileCase{"RiffWithoutData", riffWithoutData, "it cannot be decoded ("},
+                    BadFileCase{"AlmostRiff", almostRiff, "it cannot be decoded ("},
                     BadFileCase{"WavHeaderOnly", wavHeaderOnly, "it holds no sound"},
                     BadFileCase{"Folder", nullptr, "it is a folder, not a file", true}),
     ByCaseName{});
