@@ -53,6 +53,11 @@ constexpr int mostXmInstruments = 128;
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
 // A few minutes of CD-quality sound: far above any effect (the game's longest is 130 kB).
 constexpr std::size_t largestSampleBytes = std::size_t(16) << 20;
+// What an effect may take once the mixer has converted it: six minutes of CD-quality sound.
+constexpr std::uint64_t largestMixedSampleBytes = std::uint64_t(64) << 20;
+constexpr std::size_t wavHeaderSize = 12;  // "RIFF", size, "WAVE"
+constexpr std::size_t wavChunkHeaderSize = 8;
+constexpr std::size_t wavFormatSize = 16;
 constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
 
 struct MusicFree {
@@ -443,6 +448,53 @@ Mix_Chunk* findSample(SoundWord handle) {
     return handle >= 1 && handle <= samples.size() ? samples[handle - 1].get() : nullptr;
 }
 
+// Checks the RIFF chunks of a WAV file before the mixer decodes it: the mixer resamples every
+// sound to the output rate, so a small file that claims a very low rate would become gigabytes
+// (or overflow the converter's sizes). The length counts the data as 4-bit samples, the
+// smallest any WAV encoding uses, so that no encoding can decode to more.
+class WavReader {
+public:
+    explicit WavReader(std::string_view fileBytes) : bytes(fileBytes) {}
+
+    // Why the bytes are no WAV file the mixer may decode, or nothing when they may be one;
+    // what the header leaves to the decoder (the encoding, a missing chunk) it judges itself.
+    std::optional<std::string> check(int outputRate, int outputFrameBytes) const {
+        if (bytes.size() < wavHeaderSize || bytes.compare(0, 4, "RIFF") != 0 ||
+            bytes.compare(8, 4, "WAVE") != 0) {
+            return "it is not a WAV file";
+        }
+        std::uint64_t channels = 0;
+        std::uint64_t rate = 0;
+        std::uint64_t dataBytes = 0;
+        for (std::uint64_t at = wavHeaderSize; at + wavChunkHeaderSize <= bytes.size();) {
+            const std::string_view id = bytes.substr(at, 4);
+            const std::uint64_t size = littleEndian::read32(bytes, at + 4);
+            const std::uint64_t body = at + wavChunkHeaderSize;
+            if (id == "fmt " && size >= wavFormatSize && body + wavFormatSize <= bytes.size()) {
+                channels = littleEndian::read16(bytes, body + 2);
+                rate = littleEndian::read32(bytes, body + 4);
+            } else if (id == "data") {
+                dataBytes += std::min<std::uint64_t>(size, bytes.size() - body);
+            }
+            at = body + size + (size & 1);
+        }
+        if (channels == 0 || rate == 0) {
+            return std::nullopt;
+        }
+        const std::uint64_t frames = dataBytes * 2 / channels;
+        const std::uint64_t mixedBytes =
+            frames * std::uint64_t(outputRate) / rate * std::uint64_t(outputFrameBytes);
+        if (mixedBytes > largestMixedSampleBytes) {
+            return "it would take more than " + std::to_string(largestMixedSampleBytes >> 20) +
+                   " MB once mixed (" + std::to_string(rate) + " Hz)";
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::string_view bytes;
+};
+
 // The mixer decodes the sample from the file's bytes in memory, through a stream that we close
 // ourselves: handed the file to open and close, it leaves the stream open on some refusals.
 Mix_Chunk* decodeSample(const std::string& bytes) {
@@ -467,6 +519,14 @@ std::optional<std::string> loadSampleFile(const char* fileName,
     }
     if (bytes.empty()) {
         return "it is empty";
+    }
+    int outputRate = 0;
+    Uint16 outputFormat = 0;
+    int outputChannels = 0;
+    Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels);
+    const int outputFrameBytes = outputChannels * int(SDL_AUDIO_BITSIZE(outputFormat)) / 8;
+    if (auto problem = WavReader(bytes).check(outputRate, outputFrameBytes)) {
+        return problem;
     }
     chunk.reset(decodeSample(bytes));
     if (!chunk) {

@@ -194,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableSound{"TuneIsProse", "intro.xm", false, "not a tune\n",
                                     "Sound is off for data/intro.xm: it is not an XM module"},
                       UnusableSound{"ExplosionIsProse", "explode.wav", false, "not a sound\n",
-                                    "Sound is off for data/explode.wav: it cannot be decoded ("}),
+                                    "Sound is off for data/explode.wav: it is not a WAV file"}),
     ByCaseName{});
 
 // ---- model files too large to use ------------------------------------------------------

@@ -40,6 +40,25 @@ inline std::vector<std::int16_t> samples(const std::string& bytes, std::size_t f
     return out;
 }
 
+// A PCM WAV file: the format chunk, then the data chunk holding `data` as it is.
+inline std::string pcmWav(int channels, int rate, int bits, const std::string& data) {
+    const int blockAlign = channels * bits / 8;
+    std::string body = "WAVEfmt ";
+    littleEndian::append32(body, 16);
+    littleEndian::append16(body, 1);
+    littleEndian::append16(body, static_cast<std::uint16_t>(channels));
+    littleEndian::append32(body, static_cast<std::uint32_t>(rate));
+    littleEndian::append32(body, static_cast<std::uint32_t>(rate * blockAlign));
+    littleEndian::append16(body, static_cast<std::uint16_t>(blockAlign));
+    littleEndian::append16(body, static_cast<std::uint16_t>(bits));
+    body += "data";
+    littleEndian::append32(body, static_cast<std::uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    littleEndian::append32(file, static_cast<std::uint32_t>(body.size()));
+    return file + body;
+}
+
 struct Level {
     int peak = 0;      // largest magnitude, of 32768
     double rms = 0.0;  // of full scale

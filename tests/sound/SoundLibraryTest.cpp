@@ -162,9 +162,17 @@ std::string cutInHalf() {
 std::string riffWithoutData() {
     return std::string("RIFF\x04\x00\x00\x00WAVE", 12);
 }
-// Close to a RIFF mark, but not one: the mixer's decoder once left its stream open on it.
+// Close to a RIFF mark, but not one: the mixer's decoder leaves its stream open on it.
 std::string almostRiff() {
     return std::string("RIF.\xE0.\xE0.\xE0. ", 11);
+}
+// A short file that claims so low a rate that the mixer would resample it to gigabytes.
+std::string oneHertz() {
+    return audio::pcmWav(1, 1, 8, std::string(2000, '\x80'));
+}
+// Half a second of sound at 100 Hz becomes ten minutes at the mixer's rate.
+std::string hundredHertz() {
+    return audio::pcmWav(1, 100, 8, std::string(100000, '\x80'));
 }
 std::string wavHeaderOnly() {
     return audio::readFile("data/fire.wav").substr(0, 44);
@@ -238,9 +246,13 @@ INSTANTIATE_TEST_SUITE_P(
     Files, SoundLibraryBadSample,
     testing::Values(BadFileCase{"Missing", nullptr, nullptr},
                     BadFileCase{"Empty", nothing, "it is empty"},
-                    BadFileCase{"Prose", prose, "it cannot be decoded ("},
+                    BadFileCase{"Prose", prose, "it is not a WAV file"},
                     BadFileCase{"RiffWithoutData", riffWithoutData, "it cannot be decoded ("},
-                    BadFileCase{"AlmostRiff", almostRiff, "it cannot be decoded ("},
+                    BadFileCase{"AlmostRiff", almostRiff, "it is not a WAV file"},
+                    BadFileCase{"OneHertz", oneHertz,
+                                "it would take more than 64 MB once mixed (1 Hz)"},
+                    BadFileCase{"HundredHertz", hundredHertz,
+                                "it would take more than 64 MB once mixed (100 Hz)"},
                     BadFileCase{"WavHeaderOnly", wavHeaderOnly, "it holds no sound"},
                     BadFileCase{"Folder", nullptr, "it is a folder, not a file", true}),
     ByCaseName{});
