@@ -1,0 +1,56 @@
+#pragma once
+
+// What the two sound fuzz targets share: the library reached through its ordinal table, as the
+// game reaches it, with the mixer open on SDL's dummy driver, and a file to hand it each input.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "sound/lib/SoundLibrary.h"
+
+namespace soundfuzz {
+
+constexpr SoundWord succeeded = 0;
+constexpr SoundWord failed = 1;
+constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
+
+inline SoundWord call(SoundOrdinal ordinal, SoundWord first = 0, SoundWord second = 0,
+                      SoundWord third = 0) {
+    return soundLibraryTable().at(ordinal)(first, second, third);
+}
+
+template <typename T>
+SoundWord address(T& variable) {
+    return reinterpret_cast<SoundWord>(&variable);
+}
+
+// Opens the library on the dummy driver and returns the path each input is written to. The
+// line a refused file prints would bury the fuzzer's own report, so standard output goes.
+inline std::string openLibrary(const char* fileName) {
+    if (std::freopen("/dev/null", "w", stdout) == nullptr) {
+        std::abort();
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    call(SoundOrdinal::initialise);
+    if (call(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord)) != succeeded) {
+        std::abort();
+    }
+    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        std::abort();
+    }
+    return std::string(folder) + "/" + fileName;
+}
+
+inline void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+        std::abort();
+    }
+}
+
+}  // namespace soundfuzz
