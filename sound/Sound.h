@@ -1,7 +1,7 @@
 #pragma once
 
 // The game's sound: music on the title screen, three cues in play. Nothing here ever stops the
-// game: without a sound device, or with a missing file, the game plays silently.
+// game: without a sound device, or with a missing or unusable file, the game plays silently.
 void setUpSound();
 void startMusic();
 void playFireCue();
