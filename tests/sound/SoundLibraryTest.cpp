@@ -146,6 +146,9 @@ std::string tuneWith(std::size_t at, const std::string& bytes) {
 std::string lowerCaseId() {
     return tuneWith(0, "Extended module: ");
 }
+std::string olderVersion() {
+    return tuneWith(58, std::string("\x03\x01", 2));
+}
 std::string twoHundredChannels() {
     return tuneWith(68, std::string("\xC8\x00", 2));
 }
@@ -211,6 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFileCase{"Empty", nothing, "it is not an XM module"},
                     BadFileCase{"Prose", prose, "it is not an XM module"},
                     BadFileCase{"LowerCaseId", lowerCaseId, "it is not an XM module"},
+                    BadFileCase{"OlderVersion", olderVersion, "its XM version is not 1.04"},
                     BadFileCase{"TwoHundredChannels", twoHundredChannels, "its header is damaged"},
                     BadFileCase{"NoOrders", noOrders, "its header is damaged"},
                     BadFileCase{"HeaderOnly", headerOnly, "its patterns are cut short or damaged"},
