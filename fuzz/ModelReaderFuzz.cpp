@@ -55,7 +55,6 @@ void compareWithFscanf(const std::string& path) {
         std::abort();
     }
     ModelReader reader(viaReader);
-    std::fclose(viaReader);
     for (;;) {
         Vec3 expected;
         Vec3 actual;
@@ -76,6 +75,7 @@ void compareWithFscanf(const std::string& path) {
             break;
         }
     }
+    std::fclose(viaReader);
     std::fclose(viaFscanf);
 }
 

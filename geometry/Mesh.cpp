@@ -82,7 +82,6 @@ bool readColouredTriangle(ModelReader& reader, Triangle& triangle) {
 void readModel(Mesh& mesh, const char* path, const bool coloured) {
     std::FILE* file = openModel(path);
     ModelReader reader(file);
-    std::fclose(file);
     mesh.hasColours = coloured;
     mesh.clear();
     for (;;) {
@@ -97,6 +96,7 @@ void readModel(Mesh& mesh, const char* path, const bool coloured) {
         triangle.computeFaceNormal();
         mesh.append(triangle);
     }
+    std::fclose(file);
     std::printf("Read %i triangles\n", mesh.triangleCount());
 }
 

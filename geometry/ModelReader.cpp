@@ -1,5 +1,6 @@
 #include "geometry/ModelReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <system_error>
@@ -7,7 +8,8 @@
 namespace {
 
 constexpr std::size_t readChunk = 1 << 16;
-// Enough text for any number sscanf is handed: longer ones are retried with the whole rest.
+// Enough text for any ordinary number that sscanf is handed; a number that fills it is tried
+// again with all the text there is.
 constexpr std::size_t unusualWindow = 256;
 
 // White space as %f skips it in the C locale.
@@ -26,11 +28,39 @@ const char* skipDigits(const char* p, const char* end) {
 
 }  // namespace
 
-ModelReader::ModelReader(std::FILE* file) {
+ModelReader::ModelReader(std::FILE* file_) : file(file_) {
+    refill();
+}
+
+void ModelReader::refill() {
+    if (ended || text.size() - position >= longestNumber) {
+        return;
+    }
+    text.erase(0, position);
+    position = 0;
     char buffer[readChunk];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    while (!ended && text.size() < 2 * longestNumber) {
+        const std::size_t count = std::fread(buffer, 1, sizeof buffer, file);
         text.append(buffer, count);
+        if (count < sizeof buffer) {
+            ended = true;
+            readError = std::ferror(file) != 0;
+        }
+    }
+}
+
+bool ModelReader::skipSpace() {
+    for (;;) {
+        while (position < text.size() && isSpace(text[position])) {
+            ++position;
+        }
+        refill();
+        if (position < text.size() && !isSpace(text[position])) {
+            return true;
+        }
+        if (position == text.size() && ended) {
+            return false;
+        }
     }
 }
 
@@ -38,10 +68,7 @@ int ModelReader::readVec3(Vec3& v) {
     float* const components[] = {&v.x, &v.y, &v.z};
     int converted = 0;
     for (float* component : components) {
-        while (position < text.size() && isSpace(text[position])) {
-            ++position;
-        }
-        if (position == text.size()) {
+        if (!skipSpace()) {
             return converted == 0 ? EOF : converted;
         }
         if (!readFloat(*component)) {
@@ -51,9 +78,9 @@ int ModelReader::readVec3(Vec3& v) {
     }
     return converted;
 }
-
 bool ModelReader::readFloat(float& value) {
-    // The common case: [sign] digits [. digits] [e [sign] digits], then white space or the end.
+    // The common case: [sign] digits [. digits] [e [sign] digits], then white space or the end
+    // of the file.
     const char* const start = text.data() + position;
     const char* const end = text.data() + text.size();
     const char* p = start;
@@ -78,7 +105,7 @@ bool ModelReader::readFloat(float& value) {
         p = skipDigits(p, end);
         plain = p != exponent;
     }
-    plain = plain && (p == end || isSpace(*p));
+    plain = plain && (p == end ? ended : isSpace(*p));
     if (plain) {
         const char* const first = *start == '+' ? start + 1 : start;
         const std::from_chars_result result = std::from_chars(first, p, value);
@@ -92,19 +119,29 @@ bool ModelReader::readFloat(float& value) {
 
 bool ModelReader::readUnusualFloat(float& value) {
     const std::size_t rest = text.size() - position;
-    for (std::size_t window = std::min(rest, unusualWindow);; window = rest) {
-        // sscanf needs a terminated string; a NUL byte in the file ends the text there, where
-        // fscanf would stop at it as at any other character that is not part of a number.
-        const std::string piece = text.substr(position, window);
-        int consumed = 0;
-        float read = 0.0f;
-        if (std::sscanf(piece.c_str(), "%f%n", &read, &consumed) != 1) {
-            return false;
-        }
-        if (static_cast<std::size_t>(consumed) < window || window == rest) {
-            value = read;
-            position += static_cast<std::size_t>(consumed);
-            return true;
-        }
+    float read = 0.0f;
+    std::size_t consumed = 0;
+    bool converted = scanFloat(std::min(rest, unusualWindow), read, consumed);
+    if (converted && consumed == unusualWindow && rest > unusualWindow) {
+        converted = scanFloat(rest, read, consumed);
     }
+    // A number that runs on past all the text held, with more of the file to come, is too long.
+    if (!converted || (consumed == rest && !ended)) {
+        return false;
+    }
+    value = read;
+    position += consumed;
+    return true;
+}
+
+bool ModelReader::scanFloat(const std::size_t window, float& value, std::size_t& consumed) const {
+    // sscanf needs a terminated string; a NUL byte in the file ends the text there, where fscanf
+    // would stop at it as at any other character that is not part of a number.
+    const std::string piece = text.substr(position, window);
+    int count = 0;
+    if (std::sscanf(piece.c_str(), "%f%n", &value, &count) != 1) {
+        return false;
+    }
+    consumed = static_cast<std::size_t>(count);
+    return true;
 }

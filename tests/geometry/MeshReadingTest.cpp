@@ -95,10 +95,21 @@ INSTANTIATE_TEST_SUITE_P(
                                   return line;
                               }(),
                               1000},
+                      RawCase{"WhiteSpaceLongerThanTheReaderHoldsAtOnce",
+                              nineNumbers + std::string(3 << 20, ' ') + nineNumbers, 2},
                       RawCase{"AsManyAsTheLimit",
                               repeated(nineNumbers, modelTriangleLimit) + "1 2 3 4 5 6 7 8",
                               modelTriangleLimit}),
     ByCaseName{});
+
+// The reader takes the file a piece at a time: a device that never ends costs no more memory
+// than a short file, and reading stops at its first byte that is not a number.
+TEST_F(ModelReading, AFileThatNeverEndsIsReadInBoundedMemory) {
+    ::testing::internal::CaptureStdout();
+    mesh.load("/dev/zero");
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Read 0 triangles\n");
+    EXPECT_EQ(mesh.triangleCount(), 0);
+}
 
 TEST_F(ModelReading, NumbersTakeTheWholeFloatSyntax) {
     load("numbers.raw", "1e999 -1e999 1e-999 0x1p-2 nan -0 .5 5. +1E2\n");

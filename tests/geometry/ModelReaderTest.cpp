@@ -51,7 +51,6 @@ protected:
     std::vector<Read> readWithModelReader(const std::string& text) {
         std::FILE* file = fileHolding(text);
         ModelReader reader(file);
-        std::fclose(file);
         std::vector<Read> reads;
         for (;;) {
             Vec3 v;
@@ -61,6 +60,7 @@ protected:
                 break;
             }
         }
+        std::fclose(file);
         return reads;
     }
 
@@ -104,6 +104,27 @@ TEST_F(ModelReaderAgreement, BinaryBytesAndLongLines) {
     expectAgreement("1 2 " + std::string(600, '0') + "1e-600");
 }
 
+// Megabytes of numbers of every length, so that numbers and runs of white space fall across
+// every boundary between the pieces the reader takes from the file.
+TEST_F(ModelReaderAgreement, TextLongerThanTheReaderHoldsAtOnce) {
+    std::mt19937 generator(777);
+    std::uniform_int_distribution<int> digits(1, 12);
+    std::uniform_int_distribution<int> spaces(1, 5);
+    std::uniform_int_distribution<int> digit(0, 9);
+    std::string text;
+    while (text.size() < 5 * ModelReader::longestNumber) {
+        for (int n = digits(generator); n > 0; --n) {
+            text += static_cast<char>('0' + digit(generator));
+        }
+        text += digit(generator) < 5 ? "." : "e-";
+        text += static_cast<char>('0' + digit(generator));
+        text.append(static_cast<std::size_t>(spaces(generator)), digit(generator) < 5 ? ' ' : '\n');
+    }
+    text.append(3 * ModelReader::longestNumber, ' ');
+    text += "1 2 3 4 x";
+    expectAgreement(text);
+}
+
 TEST_F(ModelReaderAgreement, RandomTextFromNumberCharacters) {
     const std::string alphabet = "0123456789+-.eExXpPinfaINFA() \n\t";
     std::mt19937 generator(12345);
@@ -119,6 +140,22 @@ TEST_F(ModelReaderAgreement, RandomTextFromNumberCharacters) {
             return;
         }
     }
+}
+
+// The one place the reader departs from fscanf: a run of number characters longer than it can
+// hold at once ends the reading like text that is not a number, instead of being gathered whole.
+TEST(ModelReaderLimits, ANumberLongerThanTheReaderHoldsEndsTheReading) {
+    const std::string text = "1 2 " + std::string(3 * ModelReader::longestNumber, '7') + " 3";
+    std::FILE* file = std::tmpfile();
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    ModelReader reader(file);
+    Vec3 v;
+    EXPECT_EQ(reader.readVec3(v), 2);
+    EXPECT_EQ(v.x, 1.0f);
+    EXPECT_EQ(v.y, 2.0f);
+    EXPECT_FALSE(reader.failed());
+    std::fclose(file);
 }
 
 }  // namespace
