@@ -39,14 +39,10 @@ void widen(float& low, float& high, const float value) {
     }
 }
 
-std::FILE* openModel(const char* path) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
-        std::printf("Unable to open %s", path);
-        std::fflush(stdout);
-        std::exit(missingModelStatus);
-    }
-    return file;
+[[noreturn]] void refuseUnreadableModel(const char* path) {
+    std::printf("Unable to open %s", path);
+    std::fflush(stdout);
+    std::exit(missingModelStatus);
 }
 
 [[noreturn]] void refuseOversizedModel(const char* path) {
@@ -80,7 +76,10 @@ bool readColouredTriangle(ModelReader& reader, Triangle& triangle) {
 
 // Both formats: open, replace the triangles with every complete one in the file, report.
 void readModel(Mesh& mesh, const char* path, const bool coloured) {
-    std::FILE* file = openModel(path);
+    std::FILE* file = std::fopen(path, "r");
+    if (file == nullptr) {
+        refuseUnreadableModel(path);
+    }
     ModelReader reader(file);
     mesh.hasColours = coloured;
     mesh.clear();
@@ -96,7 +95,13 @@ void readModel(Mesh& mesh, const char* path, const bool coloured) {
         triangle.computeFaceNormal();
         mesh.append(triangle);
     }
+    // A file that opens but cannot be read (a folder, a device error) is as unusable as one
+    // that cannot be opened; only its end, or text that is not a number, ends a model.
+    const bool unreadable = reader.failed();
     std::fclose(file);
+    if (unreadable) {
+        refuseUnreadableModel(path);
+    }
     std::printf("Read %i triangles\n", mesh.triangleCount());
 }
 

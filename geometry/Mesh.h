@@ -50,8 +50,8 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    // Reading model files. A file that cannot be opened, or holds more than modelTriangleLimit
-    // triangles, ends the process with status -1.
+    // Reading model files. A file that cannot be opened or read, or holds more than
+    // modelTriangleLimit triangles, ends the process with status -1.
     void load(const char* path);       // RAW, or RAWC when the name ends in "rawc" or "RAWC"
     void loadRawc(const char* path);
 

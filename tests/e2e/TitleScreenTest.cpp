@@ -146,6 +146,21 @@ INSTANTIATE_TEST_SUITE_P(Title, MissingAtStartUp,
                          ::testing::Values(MissingModel{"title.raw"}, MissingModel{"tetra.raw"}),
                          ByCaseName{});
 
+// A folder in a model's place opens but cannot be read: the game ends as for a missing model,
+// rather than shaping its rocks from nothing.
+TEST(TitleWithAFolderForAModel, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
+    GameOptions options;
+    options.foldersInPlace = {"tetra.raw"};
+    Game run(options);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status) << "still running";
+    EXPECT_TRUE(status->exited);
+    EXPECT_EQ(status->code, 255);
+    const std::vector<std::string> written = lines(run.output());
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written.back().find("Unable to open data/tetra.raw"), 0u) << run.output();
+}
+
 // ---- sound files that cannot be used -------------------------------------------------------
 
 struct UnusableSound {

@@ -262,7 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
     ModelReading, MissingModel,
     ::testing::Values(MissingCase{"Raw", "no/such/folder/model.raw", false},
                       MissingCase{"RawcByName", "no/such/folder/model.rawc", false},
-                      MissingCase{"RawcExplicit", "no/such/folder/model.txt", true}),
+                      MissingCase{"RawcExplicit", "no/such/folder/model.txt", true},
+                      // opened, but every read fails: as unusable as a missing file
+                      MissingCase{"Folder", RUBBLERUN_SOURCE_DIR "/data", false},
+                      MissingCase{"FolderRawcExplicit", RUBBLERUN_SOURCE_DIR "/data", true}),
     ByCaseName{});
 
 struct OversizedCase {
