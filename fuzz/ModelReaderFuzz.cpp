@@ -17,6 +17,8 @@ namespace {
 // Small enough meshes also go through two fractal passes.
 constexpr int largestMeshToSubdivide = 64;
 constexpr float roughness = 0.75f;
+// The shortest a RAW triangle can be written: nine numbers of two characters ("0 " or "-0").
+constexpr std::size_t shortestTriangleBytes = 18;
 
 std::string rawPath;
 std::string rawcPath;
@@ -96,6 +98,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
+    // A file that could hold more triangles than a model may have ends the process, as the game
+    // does on it; the fuzzer cannot go on past that.
+    if (size >= shortestTriangleBytes * modelTriangleLimit) {
+        return 0;
+    }
     writeFile(rawPath, data, size);
     writeFile(rawcPath, data, size);
     compareWithFscanf(rawPath);
