@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz/ScratchFiles.h"
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "geometry/ModelReader.h"
@@ -22,13 +23,6 @@ constexpr std::size_t shortestTriangleBytes = 18;
 
 std::string rawPath;
 std::string rawcPath;
-
-void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
-}
 
 void loadAndShape(const std::string& path, const bool coloured) {
     Mesh mesh;
@@ -60,8 +54,8 @@ void compareWithFscanf(const std::string& path) {
     for (;;) {
         Vec3 expected;
         Vec3 actual;
-        const int expectedResult = std::fscanf(viaFscanf, "%f %f %f", &expected.x, &expected.y,
-                                               &expected.z);
+        const int expectedResult =
+            std::fscanf(viaFscanf, "%f %f %f", &expected.x, &expected.y, &expected.z);
         const int actualResult = reader.readVec3(actual);
         const float expectedValues[] = {expected.x, expected.y, expected.z};
         const float actualValues[] = {actual.x, actual.y, actual.z};
@@ -88,12 +82,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (std::freopen("/dev/null", "w", stdout) == nullptr) {
         std::abort();
     }
-    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    rawPath = std::string(folder) + "/model.raw";
-    rawcPath = std::string(folder) + "/model.rawc";
+    const std::string folder = makeScratchFolder();
+    rawPath = folder + "/model.raw";
+    rawcPath = folder + "/model.rawc";
     return 0;
 }
 
@@ -103,8 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_
     if (size >= shortestTriangleBytes * modelTriangleLimit) {
         return 0;
     }
-    writeFile(rawPath, data, size);
-    writeFile(rawcPath, data, size);
+    writeScratchFile(rawPath, data, size);
+    writeScratchFile(rawcPath, data, size);
     compareWithFscanf(rawPath);
     loadAndShape(rawPath, false);
     loadAndShape(rawcPath, true);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "fuzz/ScratchFiles.h"
 #include "geometry/PngTexture.h"
 
 namespace {
@@ -21,13 +22,6 @@ namespace {
 constexpr double displayGammas[] = {0.0, 1.0, 2.2};
 
 std::string pngPath;
-
-void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
-}
 
 // Sides within the limit, RGB or RGBA, every pixel present, and a power-of-two size for the
 // upload that stays within the limit too.
@@ -55,17 +49,14 @@ void checkUploadable(const PngImage& image) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    pngPath = std::string(folder) + "/ship.png";
+    const std::string folder = makeScratchFolder();
+    pngPath = folder + "/ship.png";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
     const double displayGamma = displayGammas[size % std::size(displayGammas)];
-    writeFile(pngPath, data, size);
+    writeScratchFile(pngPath, data, size);
     const std::optional<PngImage> fromFile = decodePng(pngPath.c_str(), displayGamma);
     const std::optional<PngImage> fromMemory = decodePng(data, size, displayGamma);
     if (fromFile.has_value() != fromMemory.has_value()) {
