@@ -52,6 +52,8 @@ TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarn
         EXPECT_EQ(result.status, 0) << check << "\n" << result.output;
         EXPECT_NE(result.output.find("Validation was successful"), std::string::npos)
             << check << "\n" << result.output;
+        EXPECT_EQ(result.output.find("no-metadata-found"), std::string::npos)
+            << check << ": the metadata was not found\n" << result.output;
         for (const std::string& line : linesOf(result.output)) {
             EXPECT_NE(line.rfind("E:", 0), 0u) << check << ": " << line;
             EXPECT_NE(line.rfind("W:", 0), 0u) << check << ": " << line;
