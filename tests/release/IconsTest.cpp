@@ -75,6 +75,6 @@ TEST_P(Icons, IsASquareRgbaPictureOfItsSizeClearRoundTheDiscSolidInTheMiddle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Release, Icons, ::testing::ValuesIn(iconSizes()),
-                         [](const auto& info) { return "Size" + std::to_string(info.param); });
+                         [](const auto& test) { return "Size" + std::to_string(test.param); });
 
 }  // namespace

@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Arguments{"SpacesAndEmpty", {"two words", "", "  padded  "}},
                       Arguments{"ShellCharacters", {"*", "$HOME", "a\"b", "it's", "`id`", "a;b"}},
                       Arguments{"DashesAndLines", {"--", "-", "line one\nline two"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // ---- the game's own exit statuses, through the command -------------------------------------
 
@@ -170,8 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
     Launcher, GameStatus,
     ::testing::Values(MissingFile{"ship.png", 1, "Can't load file", true},
                       MissingFile{"title.raw", 255, "Unable to open data/title.raw", false}),
-    [](const auto& info) {
-        const std::string name = info.param.file;
+    [](const auto& test) {
+        const std::string name = test.param.file;
         return name.substr(0, name.find('.'));
     });
 
