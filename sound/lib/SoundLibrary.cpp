@@ -343,13 +343,23 @@ std::optional<std::string> readWholeFile(const char* fileName, std::size_t large
     if (!file) {
         return withSystemReason("it cannot be opened", errno);
     }
-    std::vector<char> chunk(fileReadChunk);
-    std::size_t count = 0;
-    while ((count = std::fread(chunk.data(), 1, chunk.size(), file.get())) > 0) {
-        if (count > largest - bytes.size()) {
+    // One read of the size the file has now; the loop still takes whatever else it holds.
+    struct stat status {};
+    const bool sized = fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
+    std::size_t chunk = sized ? std::size_t(status.st_size) + 1 : fileReadChunk;
+    for (;;) {
+        const std::size_t start = bytes.size();
+        chunk = std::min(chunk, largest + 1 - start);
+        bytes.resize(start + chunk);
+        const std::size_t count = std::fread(bytes.data() + start, 1, chunk, file.get());
+        bytes.resize(start + count);
+        if (bytes.size() > largest) {
             return "it is larger than " + std::to_string(largest >> 20) + " MB";
         }
-        bytes.append(chunk.data(), count);
+        if (count < chunk) {
+            break;
+        }
+        chunk = fileReadChunk;
     }
     if (std::ferror(file.get())) {
         return withSystemReason("it cannot be read", errno);
