@@ -66,7 +66,7 @@ play-sanitize: deps
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
 	@cmake --build build-sanitize -j$(JOBS) --target rubblerun
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized"; \
+	  echo 'No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized'; \
 	  exit 1; \
 	fi
 	./tests/play-sanitized build-sanitize/rubblerun
