@@ -169,11 +169,12 @@ std::string riffWithoutData() {
 std::string almostRiff() {
     return std::string("RIF.\xE0.\xE0.\xE0. ", 11);
 }
-// A short file that claims so low a rate that the mixer would resample it to gigabytes.
+// 2 kB that claim a rate of 1 Hz: over half an hour of sound, past the mixer's own sizes
+// once it resamples it.
 std::string oneHertz() {
     return audio::pcmWav(1, 1, 8, std::string(2000, '\x80'));
 }
-// Half a second of sound at 100 Hz becomes ten minutes at the mixer's rate.
+// 100 kB at 100 Hz: a quarter of an hour of sound, 176 MB once resampled for the mixer.
 std::string hundredHertz() {
     return audio::pcmWav(1, 100, 8, std::string(100000, '\x80'));
 }
