@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,9 +16,13 @@
 // Small helpers for the sound tests: reading files, mixes and WAVs, and measuring levels.
 namespace audio {
 
+// The whole file, or empty if it cannot be read. Copying the stream buffer through a stream
+// turns a read error into a failed copy: read through iterators, a folder would throw.
 inline std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
 }
 
 inline void writeFile(const std::string& path, const std::string& contents) {
