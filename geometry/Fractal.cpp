@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/FaceNormal.h"
 #include "geometry/Random.h"
 
 #if defined(__SSE__)
@@ -23,31 +22,6 @@ constexpr double hashWeightY = 2345671.0;
 constexpr double hashWeightZ = 3456712.0;
 constexpr double hashWeightX = 1234567.0;
 
-// Vector arithmetic in the same float operations as Vec3's, written here so that the compiler
-// can inline it into the generator's inner loop.
-Vec3 plus(const Vec3& a, const Vec3& b) {
-    return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-Vec3 minus(const Vec3& a, const Vec3& b) {
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-Vec3 times(const Vec3& v, const float s) {
-    return {v.x * s, v.y * s, v.z * s};
-}
-float lengthOf(const Vec3& v) {
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-Vec3 unit(Vec3 v) {
-    const float length = lengthOf(v);
-    if (length > 0.0f) {
-        v.x /= length;
-        v.y /= length;
-        v.z /= length;
-    }
-    return v;
-}
-
 std::uint32_t hashBits(const Vec3& p) {
     const double sum = hashWeightY * p.y + hashWeightZ * p.z + hashWeightX * p.x;
     return std::bit_cast<std::uint32_t>(static_cast<float>(sum));
@@ -57,11 +31,10 @@ Vec3 centreOfCorners(const Mesh& mesh) {
     Vec3 sum;
     for (const Triangle& triangle : mesh.triangles) {
         for (const Vertex& vertex : triangle.vertices) {
-            sum = plus(sum, vertex.position);
+            sum += vertex.position;
         }
     }
-    const float corners = static_cast<float>(3 * mesh.triangleCount());
-    return {sum.x / corners, sum.y / corners, sum.z / corners};
+    return sum /= static_cast<float>(3 * mesh.triangleCount());
 }
 
 // Four floats side by side, one lane per edge or per child triangle, so that the square roots
@@ -200,18 +173,19 @@ Vec3 edgePoint(const Vec3& a, const Vec3& b, const Vec3& centre, const std::int3
     const Vec3& endA = swap ? b : a;
     const Vec3& endB = swap ? a : b;
 
-    const Vec3 midpoint = times(plus(endA, endB), 0.5f);
-    const float meanRadius = (lengthOf(minus(endA, centre)) + lengthOf(minus(endB, centre))) * 0.5f;
-    const float amplitude = lengthOf(minus(endA, endB)) * roughness;
+    const Vec3 midpoint = (endA + endB) * 0.5f;
+    const float meanRadius = ((endA - centre).length() + (endB - centre).length()) * 0.5f;
+    const float amplitude = (endA - endB).length() * roughness;
 
     const std::uint32_t reseed = hashBits(endA) + hashBits(endB) + static_cast<std::uint32_t>(seed);
     Random::seed(reseed);
     const int draw = Random::next();
 
-    const Vec3 direction = unit(minus(midpoint, centre));
+    Vec3 direction = midpoint - centre;
+    direction.normalize();
     const float offset = static_cast<float>(draw) * drawScale - 0.5f;
     const float radius = meanRadius + 0.5f * offset * amplitude;
-    return plus(centre, times(direction, radius));
+    return centre + direction * radius;
 }
 
 void subdivide(Mesh& mesh, const std::int32_t seed, const float roughness) {

@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "geometry/FaceNormal.h"
 #include "geometry/ModelReader.h"
 #include "geometry/PngTexture.h"
 

@@ -11,6 +11,13 @@ struct Vertex {
     Vec3 colour;   // meaningful only when the owning mesh has colours
 };
 
+// The unit normal of the triangle p0, p1, p2, facing the side from which it runs
+// counter-clockwise; the zero vector for a degenerate triangle.
+inline Vec3 faceNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
+    Vec3 n = cross(p1 - p0, p2 - p0);
+    return n.normalize();
+}
+
 struct Triangle {
     Vertex vertices[3];   // in winding order
 
