@@ -27,7 +27,8 @@ void shape(Mesh& mesh, const std::int32_t seed, const int passes) {
     mesh.computeSmoothNormals();
 }
 
-// One pass over a mesh of 4^k triangles; the figure is the number of triangles made per second.
+// One pass over a mesh of 4 * 4^k triangles; the figure is the number of triangles made per
+// second. A rock takes its passes at k = 0, 1 and 2.
 void BM_Subdivide(benchmark::State& state) {
     Mesh source;
     roughen(source, 100, static_cast<int>(state.range(0)));
@@ -39,7 +40,7 @@ void BM_Subdivide(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(mesh.triangles.size()));
 }
-BENCHMARK(BM_Subdivide)->Arg(3)->Arg(5)->Arg(7);
+BENCHMARK(BM_Subdivide)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(5)->Arg(7);
 
 // A large rock as the game builds one: its own mesh of three passes and the six smaller meshes
 // it prepares for its break (two of two passes, four of one pass).
