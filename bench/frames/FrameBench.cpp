@@ -82,7 +82,8 @@ struct Options {
     double seconds = 1.0;
     std::vector<Size> sizes = {{512, 512}, {1920, 1080}};
     std::vector<int> cpus;
-    // For profiling: the game runs under this command (for example "perf record -k mono -g"),
+    // For profiling: both programs run under this command (for example "perf record -k mono
+    // -o {}.data", where {} becomes game or floor),
     // and the moments of each run are printed in CLOCK_MONOTONIC seconds, to slice the profile
     // by. Thread and memory figures are then the wrapper's.
     std::string wrapper;
@@ -387,8 +388,13 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
         if (chdir(RUBBLERUN_SOURCE_DIR) != 0) {
             _exit(126);
         }
-        if (game && !options.wrapper.empty()) {
-            const std::string command = "exec " + options.wrapper + " " + program;
+        if (!options.wrapper.empty()) {
+            // {} in the command stands for the program's kind, to keep two profiles apart
+            std::string command = "exec " + options.wrapper + " " + program;
+            for (std::size_t at = command.find("{}"); at != std::string::npos;
+                 at = command.find("{}")) {
+                command.replace(at, 2, game ? "game" : "floor");
+            }
             execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
         }
         execl(program, program, static_cast<char*>(nullptr));
@@ -396,7 +402,7 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
     }
 
     const auto finish = [&](const std::string& error) {
-        if (game && !options.wrapper.empty()) {
+        if (!options.wrapper.empty()) {
             // Let a profiler write out what it has. The game keeps running on SIGINT (SDL
             // catches it), so the profiler's child is ended first.
             std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
