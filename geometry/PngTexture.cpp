@@ -140,9 +140,57 @@ std::optional<PngImage> decodeFrom(PngReader& reader, const double displayGamma)
     return image;
 }
 
+// The file decoded last, byte for byte, and its image: the ship loads the same texture at every
+// wave, and decoding it was most of the cost of a wave's start. Reading the small file again and
+// comparing it costs little; a file that has changed or gone is decoded afresh or refused as
+// before, and the upload is made at every load all the same.
+struct DecodedFile {
+    std::vector<std::uint8_t> bytes;
+    double displayGamma = 0.0;
+    PngImage image;
+};
+
+std::optional<DecodedFile> lastDecoded;
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path);
+
+const PngImage* decodeOnce(const char* path, const double displayGamma) {
+    std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
+    if (!bytes) {
+        return nullptr;
+    }
+    if (lastDecoded && lastDecoded->displayGamma == displayGamma && lastDecoded->bytes == *bytes) {
+        return &lastDecoded->image;
+    }
+    lastDecoded.reset();
+    std::optional<PngImage> image = decodePng(bytes->data(), bytes->size(), displayGamma);
+    if (!image) {
+        return nullptr;
+    }
+    lastDecoded = DecodedFile{std::move(*bytes), displayGamma, std::move(*image)};
+    return &lastDecoded->image;
+}
+
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+
+std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    if (file == nullptr) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::uint8_t block[16384];
+    std::size_t got = 0;
+    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    if (std::ferror(file.get()) != 0) {
+        return std::nullopt;
+    }
+    return bytes;
+}
 
 }  // namespace
 
@@ -192,8 +240,8 @@ int nextPowerOfTwo(const int side) {
 
 bool loadPngIntoBoundTexture(const char* path) {
     const double displayGamma = parseViewingGamma(std::getenv(gammaVariable)).value_or(0.0);
-    const std::optional<PngImage> image = decodePng(path, displayGamma);
-    if (!image) {
+    const PngImage* image = decodeOnce(path, displayGamma);
+    if (image == nullptr) {
         return false;
     }
     const int width = nextPowerOfTwo(image->width);

@@ -33,5 +33,6 @@ int nextPowerOfTwo(int side);
 
 // Decodes the file, honouring VIEWING_GAMMA, scales sides that are not powers of two up to the
 // next power of two, and loads the image as level 0 of the bound 2D texture. False on failure,
-// with the texture left as it was.
+// with the texture left as it was. The decoded image of the last file is kept: loading the same,
+// unchanged file again uploads it without decoding it again.
 bool loadPngIntoBoundTexture(const char* path);

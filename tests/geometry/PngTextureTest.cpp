@@ -13,9 +13,9 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/PngTexture.h"
-#include "tests/support/GlWindow.h"
 #include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PngFiles.h"
+#include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
@@ -521,6 +521,51 @@ TEST_F(TextureLoading, LoadingAgainReplacesTheOwnedTexture) {
     mesh.loadTexture(path.c_str());
     EXPECT_EQ(glIsTexture(first) == GL_TRUE, first == mesh.texture);
     EXPECT_EQ(glIsTexture(mesh.texture), GL_TRUE);
+}
+
+// The decoded image is kept between loads; what is uploaded must still follow the file and the
+// display gamma as they are at each load.
+TEST_F(TextureLoading, LoadingTheSameFileAgainUploadsTheSameImage) {
+    const std::string path = writePng(distinctRgb(4, 2));
+    Mesh first;
+    first.loadTexture(path.c_str());
+    const Bytes firstTexels = texels();
+    Mesh second;
+    second.loadTexture(path.c_str());
+    EXPECT_NE(second.texture, first.texture);
+    EXPECT_EQ(texels(), firstTexels);
+}
+
+TEST_F(TextureLoading, LoadingAChangedFileUploadsTheNewImage) {
+    const std::string path = writePng(uniformRgb(2, 2, 200, 100, 50));
+    Mesh mesh;
+    mesh.loadTexture(path.c_str());
+    ASSERT_EQ(texels()[0], 200);
+    EXPECT_EQ(writePng(uniformRgb(2, 2, 10, 20, 30)), path);
+    mesh.loadTexture(path.c_str());
+    const Bytes now = texels();
+    EXPECT_EQ((Bytes{now[0], now[1], now[2]}), (Bytes{10, 20, 30}));
+}
+
+TEST_F(TextureLoading, AFileGoneSinceItsLastLoadIsRefused) {
+    const std::string path = writePng(distinctRgb(2, 2));
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_TRUE(loadPngIntoBoundTexture(path.c_str()));
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    EXPECT_FALSE(loadPngIntoBoundTexture(path.c_str()));
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(TextureLoading, ADisplayGammaSetBetweenLoadsIsHonoured) {
+    const std::string path = writePng(midGrey(std::nullopt));
+    Mesh mesh;
+    mesh.loadTexture(path.c_str());
+    EXPECT_NEAR(texels()[0], 128, 1);
+    setenv("VIEWING_GAMMA", "1.0", 1);
+    mesh.loadTexture(path.c_str());
+    EXPECT_NEAR(texels()[0], 56, 1);
 }
 
 struct EnvironmentCase {
