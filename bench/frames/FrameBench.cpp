@@ -215,6 +215,7 @@ void pressKey(Display* display, const KeySym key) {
 
 struct Phase {
     double framesPerSecond = 0.0;
+    double faultsPerFrame = 0.0;  // minor page faults: memory given back and taken again
     std::map<std::string, double> threadCpu;  // CPU milliseconds per second of wall time
 };
 
@@ -233,6 +234,7 @@ struct Run {
     double peakResident = 0.0;                      // MB
     double heapOnTitle = 0.0;                       // MB
     std::map<std::string, double> residentByOwner;  // MB, on the title
+    Split heapByStep;                               // MB kept by each step of start-up
 };
 
 // Threads by name, with the numbers of a pool taken off (llvmpipe-0 ... llvmpipe-15 are one).
@@ -314,16 +316,36 @@ std::map<std::string, double> residentByOwner(const pid_t pid) {
     return owners;
 }
 
+double minorFaults(const pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // the fields after the command name, which is in parentheses and may hold spaces
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    for (int i = 3; i < 10 && fields >> field; ++i) {
+    }
+    double faults = 0.0;
+    fields >> faults;
+    return faults;
+}
+
 Phase measurePhase(const pid_t pid, ProbeLog& log, const double seconds) {
     const std::uint64_t firstSwap = log.swaps.load(std::memory_order_acquire);
+    const double faultsBefore = minorFaults(pid);
     const auto before = threadTimes(pid);
     const std::uint64_t from = now();
     sleepFor(seconds);
     const std::uint64_t to = now();
     const auto after = threadTimes(pid);
     const std::uint64_t lastSwap = log.swaps.load(std::memory_order_acquire);
+    const double faultsAfter = minorFaults(pid);
 
     Phase phase;
+    if (lastSwap > firstSwap) {
+        phase.faultsPerFrame =
+            (faultsAfter - faultsBefore) / static_cast<double>(lastSwap - firstSwap);
+    }
     if (lastSwap > firstSwap + 1) {
         const std::uint64_t first = log.swapDone[firstSwap % probeLogCapacity];
         const std::uint64_t last = log.swapDone[(lastSwap - 1) % probeLogCapacity];
@@ -404,14 +426,18 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
     const auto finish = [&](const std::string& error) {
         if (!options.wrapper.empty()) {
             // Let a profiler write out what it has. The game keeps running on SIGINT (SDL
-            // catches it), so the profiler's child is ended first.
+            // catches it), so the profiler's child is ended first. A wrapper that has handed
+            // over to the program with exec has no child and needs no such care.
             std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) +
                                    "/children");
-            for (pid_t child = 0; children >> child;) {
+            bool profiler = false;
+            for (pid_t child = 0; children >> child; profiler = true) {
                 kill(child, SIGKILL);
             }
-            kill(pid, SIGINT);
-            waitFor(pid, 60.0, [] { return false; });
+            if (profiler) {
+                kill(pid, SIGINT);
+                waitFor(pid, 60.0, [] { return false; });
+            }
         }
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
@@ -453,6 +479,17 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
         return finish("no heap figure");
     }
     run.heapOnTitle = static_cast<double>(log.heapInUse.load()) / (1024.0 * 1024.0);
+    const auto megabytes = [](const std::uint64_t from, const std::uint64_t to) {
+        return (static_cast<double>(to) - static_cast<double>(from)) / (1024.0 * 1024.0);
+    };
+    run.heapByStep = {
+        {"the libraries' constructors", megabytes(0, log.heapAtLibcStart)},
+        {"static construction", megabytes(log.heapAtLibcStart, log.heapAtMain)},
+        {"main to glutInit (sound)", megabytes(log.heapAtMain, log.heapAtGlutInit)},
+        {"window and GL context", megabytes(log.heapAtGlutInit, log.heapAtWindow)},
+        {"to the first frame swapped", megabytes(log.heapAtWindow, log.heapAfterFirstFrame)},
+        {"later title frames", megabytes(log.heapAfterFirstFrame, log.heapInUse.load())},
+    };
     run.residentOnTitle = statusMegabytes(pid, "VmRSS:");
     run.residentByOwner = residentByOwner(pid);
 
@@ -635,6 +672,20 @@ void report(const Size size, const Options& options, const std::vector<Run>& flo
         "game ms per frame", floors, games,
         [](const Run& r) { return 1000.0 / r.game.framesPerSecond; }, 3, true);
     figureRow(
+        "title main thread CPU ms/frame", floors, games,
+        [](const Run& r) { return valueOf(r.title.threadCpu, "main") / r.title.framesPerSecond; },
+        3, true);
+    figureRow(
+        "game main thread CPU ms/frame", floors, games,
+        [](const Run& r) { return valueOf(r.game.threadCpu, "main") / r.game.framesPerSecond; }, 3,
+        true);
+    figureRow(
+        "title page faults per frame", floors, games,
+        [](const Run& r) { return r.title.faultsPerFrame; }, 1, true);
+    figureRow(
+        "game page faults per frame", floors, games,
+        [](const Run& r) { return r.game.faultsPerFrame; }, 1, true);
+    figureRow(
         "exec to first frame, ms", floors, games, [](const Run& r) { return r.startUp; }, 2, true);
     splitRows(floors, games, [](const Run& r) -> const Split& { return r.startUpSplit; });
     figureRow(
@@ -649,6 +700,8 @@ void report(const Size size, const Options& options, const std::vector<Run>& flo
     figureRow(
         "heap in use on the title, MB", floors, games, [](const Run& r) { return r.heapOnTitle; },
         2, false);
+    std::printf("  heap kept by each step, MB:\n");
+    splitRows(floors, games, [](const Run& r) -> const Split& { return r.heapByStep; });
     std::vector<double> own;
     for (std::size_t i = 0; i < floors.size() && i < games.size(); ++i) {
         own.push_back(games[i].residentOnTitle - floors[i].residentOnTitle);

@@ -37,6 +37,11 @@ ProbeLog* attach() {
     return probeLog;
 }
 
+std::uint64_t heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
 template <typename Function>
 Function next(const char* name) {
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
@@ -48,6 +53,7 @@ MainFunction programMain = nullptr;
 int stampedMain(int argc, char** argv, char** environment) {
     if (ProbeLog* log = attach()) {
         log->mainEntered = now();
+        log->heapAtMain = heapInUse();
     }
     return programMain(argc, argv, environment);
 }
@@ -83,6 +89,7 @@ int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(), 
                       void (*loaderFini)(), void* stackEnd) {
     if (ProbeLog* log = attach()) {
         log->libcStart = now();
+        log->heapAtLibcStart = heapInUse();
     }
     programMain = main;
     using Start = int (*)(MainFunction, int, char**, void (*)(), void (*)(), void (*)(), void*);
@@ -93,6 +100,7 @@ int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(), 
 void glutInit(int* argc, char** argv) {
     if (ProbeLog* log = attach()) {
         log->glutInitEntered = now();
+        log->heapAtGlutInit = heapInUse();
     }
     static const auto real = next<void (*)(int*, char**)>("glutInit");
     real(argc, argv);
@@ -103,6 +111,7 @@ int glutCreateWindow(const char* title) {
     const int window = real(title);
     if (ProbeLog* log = attach()) {
         log->windowCreated = now();
+        log->heapAtWindow = heapInUse();
     }
     return window;
 }
@@ -129,11 +138,12 @@ void glXSwapBuffers(Display* display, GLXDrawable drawable) {
     const std::uint64_t done = now();
     const std::uint64_t swap = log->swaps.load(std::memory_order_relaxed);
     log->swapDone[swap % probeLogCapacity] = done;
+    if (swap == 0) {
+        log->heapAfterFirstFrame = heapInUse();
+    }
     log->swaps.store(swap + 1, std::memory_order_release);
     if (log->heapRequest.load(std::memory_order_acquire) != 0) {
-        const struct mallinfo2 heap = mallinfo2();
-        log->heapInUse = heap.uordblks + heap.hblkhd;
-        log->heapMapped = heap.hblkhd;
+        log->heapInUse = heapInUse();
         log->heapRequest.store(0, std::memory_order_release);
     }
 }

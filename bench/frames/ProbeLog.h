@@ -18,14 +18,15 @@ struct ProbeLog {
     std::uint64_t glutInitEntered;
     std::uint64_t windowCreated;  // glutCreateWindow has returned
     std::uint64_t firstDisplay;   // the first display callback begins
+    // Heap in use at the same moments, and after the first frame: what each step keeps.
+    std::uint64_t heapAtLibcStart, heapAtMain, heapAtGlutInit, heapAtWindow, heapAfterFirstFrame;
     // The last key press the program's keyboard callback received, and its span.
     std::atomic<std::uint64_t> keyEntered;
     std::atomic<std::uint64_t> keyLeft;
     std::atomic<std::int32_t> key;
     // The benchmark asks for a heap figure; the probe answers at the next swap.
     std::atomic<std::int32_t> heapRequest;
-    std::atomic<std::uint64_t> heapInUse;   // bytes handed out by malloc
-    std::atomic<std::uint64_t> heapMapped;  // bytes in large allocations taken by mmap
+    std::atomic<std::uint64_t> heapInUse;  // bytes handed out by malloc
     // Swaps done; stamp i % capacity is the moment swap i returned.
     std::atomic<std::uint64_t> swaps;
     std::uint64_t swapDone[probeLogCapacity];
