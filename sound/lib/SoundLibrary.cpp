@@ -142,6 +142,9 @@ SoundWord initialise() {
         return succeeded;
     }
     lib.initialised = true;
+    // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, so Ctrl+C
+    // and a stop request would leave it running: they keep their usual effect instead.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!lib.audioStarted) {
         lib.startFailure = SDL_GetError();

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -99,6 +101,30 @@ TEST_F(TitleScreen, EscapeQuitsWithStatusZero) {
     game.tap("Escape");
     expectCleanExit(game);
 }
+
+// A terminal's Ctrl+C, a session's logout or a package manager stopping the game ends it at once,
+// as it ends any program that does not handle the signal: the sound library must not swallow it.
+struct StopSignal : testcases::NamedCase {
+    int signal;
+};
+
+class TitleSignal : public ::testing::TestWithParam<StopSignal> {};
+
+TEST_P(TitleSignal, EndsTheGameAtOnce) {
+    Game game;
+    ASSERT_TRUE(game.waitForWindow());
+    ASSERT_TRUE(game.waitForImage(showsPrompt));
+    game.kill(GetParam().signal);
+    const auto status = game.waitForExit();
+    ASSERT_TRUE(status) << "still running after " << GetParam().name;
+    EXPECT_FALSE(status->exited);
+    EXPECT_EQ(status->signal, GetParam().signal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Title, TitleSignal,
+                         ::testing::Values(StopSignal{{"Terminate"}, SIGTERM},
+                                           StopSignal{{"Interrupt"}, SIGINT}),
+                         ByCaseName{});
 
 TEST_F(TitleScreen, KeysOtherThanSpaceKeepTheTitle) {
     ASSERT_TRUE(game.waitForWindow());
