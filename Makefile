@@ -46,7 +46,7 @@ build: deps
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then \
-	  echo "No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun"; \
+	  echo 'No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun'; \
 	  exit 1; \
 	fi
 	./build/rubblerun
