@@ -1,7 +1,6 @@
 #include "geometry/Fractal.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <utility>
 #include <vector>
