@@ -37,9 +37,9 @@ inline bool positionLess(const Vec3& a, const Vec3& b) {
     return a.x < b.x;
 }
 
-// The most triangles a model file may hold. The rock seed is the costly one: every rock is its
-// seed subdivided three times (64 times the triangles), and the title's 16 rocks and a wave's
-// 56 together hold about 1,900 seeds' worth, so a seed at this limit already takes about a
+// The most triangles a model file may hold. The rock seed is the costly one: a large rock is
+// its seed subdivided three times (64 times the triangles), and the title's 16 rocks and a
+// wave's 56 together hold 1,920 seeds' worth, so a seed at this limit already takes more than a
 // gigabyte. The game's own models hold 4 (rock seed), 880 (ship) and 1,292 (title).
 constexpr int modelTriangleLimit = 4096;
 
