@@ -53,13 +53,11 @@ bool ModelReader::skipSpace() {
         while (position < text.size() && isSpace(text[position])) {
             ++position;
         }
+        // Either the file has ended, or a whole number's worth of text is held past here.
+        if (ended || text.size() - position >= longestNumber) {
+            return position < text.size();
+        }
         refill();
-        if (position < text.size() && !isSpace(text[position])) {
-            return true;
-        }
-        if (position == text.size() && ended) {
-            return false;
-        }
     }
 }
 
