@@ -86,6 +86,17 @@ void BM_LoadTetrahedron(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTetrahedron);
 
+// The largest model of the game, 1,292 triangles; the figure is triangles read per second.
+void BM_LoadTitle(benchmark::State& state) {
+    Mesh mesh;
+    for (auto _ : state) {
+        mesh.load(RUBBLERUN_SOURCE_DIR "/data/title.raw");
+        benchmark::DoNotOptimize(mesh.triangles.data());
+    }
+    state.SetItemsProcessed(state.iterations() * mesh.triangleCount());
+}
+BENCHMARK(BM_LoadTitle);
+
 }  // namespace
 
 // The loader's "Read ... triangles" lines would drown the report: standard output goes to
