@@ -175,6 +175,14 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// The image of the largest sides, four bytes a pixel, with room for the filter byte of every
+// row, the deflate blocks' headers and the chunks around them even when it is stored without
+// compression: no file longer than this is a texture the loader could take.
+constexpr std::size_t largestPngFile =
+    std::size_t{largestPngSide} * largestPngSide * 4 + (std::size_t{1} << 20);
+
+// The file's bytes; nothing for a file that cannot be read, or one longer than any PNG the loader
+// takes (a device or a pipe that never ends included), which is read no further than that.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
     if (file == nullptr) {
@@ -184,6 +192,9 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
     std::uint8_t block[16384];
     std::size_t got = 0;
     while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+        if (got > largestPngFile - bytes.size()) {
+            return std::nullopt;
+        }
         bytes.insert(bytes.end(), block, block + got);
     }
     if (std::ferror(file.get()) != 0) {

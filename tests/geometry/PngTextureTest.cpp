@@ -558,6 +558,16 @@ TEST_F(TextureLoading, AFileGoneSinceItsLastLoadIsRefused) {
     glDeleteTextures(1, &texture);
 }
 
+// A file that never ends (a device, a pipe) is read only as far as the longest PNG the loader
+// could take, then refused, as a file that is not a PNG is.
+TEST_F(TextureLoading, AFileThatNeverEndsIsRefusedInBoundedMemory) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    EXPECT_FALSE(loadPngIntoBoundTexture("/dev/zero"));
+    glDeleteTextures(1, &texture);
+}
+
 TEST_F(TextureLoading, ADisplayGammaSetBetweenLoadsIsHonoured) {
     const std::string path = writePng(midGrey(std::nullopt));
     Mesh mesh;
