@@ -145,15 +145,20 @@ TEST_F(TitleScreen, KeysOtherThanSpaceKeepTheTitle) {
 
 // ---- missing files at start-up ------------------------------------------------------------
 
+// A model that is gone, or a folder in its place that opens but cannot be read, rather than
+// shaping the rocks from nothing.
 struct MissingModel {
     std::string file;
+    bool folderInPlace = false;
+    std::string name = testcases::fileStem(file) + (folderInPlace ? "Folder" : "");
+    friend void PrintTo(const MissingModel& model, std::ostream* out) { *out << model.name; }
 };
 
 class MissingAtStartUp : public ::testing::TestWithParam<MissingModel> {};
 
 TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
     GameOptions options;
-    options.deletedFiles = {GetParam().file};
+    (GetParam().folderInPlace ? options.foldersInPlace : options.deletedFiles) = {GetParam().file};
     Game run(options);
     const auto status = run.waitForExit();
     ASSERT_TRUE(status) << "still running";
@@ -169,23 +174,9 @@ TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Title, MissingAtStartUp,
-                         ::testing::Values(MissingModel{"title.raw"}, MissingModel{"tetra.raw"}),
+                         ::testing::Values(MissingModel{"title.raw"}, MissingModel{"tetra.raw"},
+                                           MissingModel{"tetra.raw", true}),
                          ByCaseName{});
-
-// A folder in a model's place opens but cannot be read: the game ends as for a missing model,
-// rather than shaping its rocks from nothing.
-TEST(TitleWithAFolderForAModel, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
-    GameOptions options;
-    options.foldersInPlace = {"tetra.raw"};
-    Game run(options);
-    const auto status = run.waitForExit();
-    ASSERT_TRUE(status) << "still running";
-    EXPECT_TRUE(status->exited);
-    EXPECT_EQ(status->code, 255);
-    const std::vector<std::string> written = lines(run.output());
-    ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.back().find("Unable to open data/tetra.raw"), 0u) << run.output();
-}
 
 // ---- sound files that cannot be used -------------------------------------------------------
 
