@@ -3,7 +3,6 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 // A square software canvas of colour samples with a depth buffer, drawn at several samples a
@@ -53,8 +52,3 @@ private:
     double toCanvas(int sample) const;
     double toSample(double coordinate) const;
 };
-
-// Writes an 8-bit RGBA PNG with nothing but the image in it, so that the same image always
-// gives the same bytes. False when the file cannot be written.
-bool writeRgbaPng(const std::string& path, int width, int height,
-                  const std::vector<std::uint8_t>& rgba);

@@ -16,6 +16,7 @@
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "tools/icon/Canvas.h"
+#include "tools/shiptexture/PngFile.h"
 
 namespace {
 
