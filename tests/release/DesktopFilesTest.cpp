@@ -15,38 +15,23 @@ namespace {
 
 using namespace release;
 
-class InstalledDesktopFiles : public ::testing::Test {
+class InstalledDesktopFiles : public StagedInstallTest {
 protected:
-    void SetUp() override {
-        const CommandResult install = stageInstall(staging.path());
-        ASSERT_EQ(install.status, 0) << install.output;
+    // An installed file's path, quoted for a command line.
+    std::string quotedPath(const std::string& path) const {
+        return quoted(installed(path).string());
     }
-
-    std::string installed(const std::string& path) const {
-        return quoted((staging.path() / "usr" / path).string());
-    }
-
-    TemporaryFolder staging;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 TEST_F(InstalledDesktopFiles, MenuEntryPassesDesktopFileValidateWithoutAWord) {
-    const CommandResult result = run("desktop-file-validate " + installed(desktopPath));
+    const CommandResult result = run("desktop-file-validate " + quotedPath(desktopPath));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.output, "");
 }
 
 TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarning) {
     for (const std::string& check :
-         {"validate --no-net " + installed(metainfoPath),
+         {"validate --no-net " + quotedPath(metainfoPath),
           "validate-tree --no-net " + quoted(staging.path().string())}) {
         const CommandResult result = run("appstreamcli " + check);
         EXPECT_EQ(result.status, 0) << check << "\n" << result.output;
@@ -63,12 +48,13 @@ TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarn
 
 TEST_F(InstalledDesktopFiles, ManualPageFormatsWithoutWarningsAndHasItsSections) {
     const CommandResult warnings =
-        run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + installed(manualPath) + " >/dev/null");
+        run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + quotedPath(manualPath) +
+            " >/dev/null");
     EXPECT_EQ(warnings.status, 0);
     EXPECT_EQ(warnings.output, "") << "warnings from man";
 
     const CommandResult page =
-        run("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l " + installed(manualPath) +
+        run("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l " + quotedPath(manualPath) +
             " | col -b");
     ASSERT_EQ(page.status, 0) << page.output;
     for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES",

@@ -13,17 +13,7 @@ namespace {
 
 using namespace release;
 
-class StagedInstall : public ::testing::Test {
-protected:
-    void SetUp() override {
-        const CommandResult install = stageInstall(staging.path());
-        ASSERT_EQ(install.status, 0) << install.output;
-    }
-
-    fs::path installed(const std::string& path) const { return staging.path() / "usr" / path; }
-
-    TemporaryFolder staging;
-};
+using StagedInstall = StagedInstallTest;
 
 TEST_F(StagedInstall, LaysOutEveryFileInItsPlaceUnderThePrefixAndNothingElse) {
     std::map<std::string, bool> expected;

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 #include "tests/e2e/GameScreenSupport.h"
@@ -50,6 +51,15 @@ std::string quoted(const std::string& text) {
 std::string fileBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 TemporaryFolder::TemporaryFolder() {
@@ -109,6 +119,11 @@ CommandResult stageInstall(const fs::path& destination) {
     return run("DESTDIR=" + quoted(destination.string()) + " " + quoted(CMAKE_COMMAND) +
                " --install " + quoted(endtoend::buildFolder().string()) +
                " --prefix /usr --component Unspecified");
+}
+
+void StagedInstallTest::SetUp() {
+    const CommandResult install = stageInstall(staging.path());
+    ASSERT_EQ(install.status, 0) << install.output;
 }
 
 std::string changelogVersion() {

@@ -3,6 +3,8 @@
 // What the release tests share: running commands, a staged install of the game, the list of
 // files an install lays out, and the game's title screen started through the installed command.
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <map>
 #include <string>
@@ -26,6 +28,9 @@ CommandResult run(const std::string& commandLine);
 std::string quoted(const std::string& text);
 
 std::string fileBytes(const fs::path& file);
+
+// The lines of text, without their line feeds.
+std::vector<std::string> linesOf(const std::string& text);
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
 class TemporaryFolder {
@@ -65,6 +70,17 @@ std::map<std::string, bool> filesUnder(const fs::path& root);
 // The install of the default component writes its own manifest, so the manifest of a
 // `make install` (which `make uninstall` reads) is left alone.
 CommandResult stageInstall(const fs::path& destination);
+
+// A test with the build installed afresh under a temporary folder (prefix /usr) before it.
+class StagedInstallTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    // A file of the install, by its path under the prefix.
+    fs::path installed(const std::string& path) const { return staging.path() / "usr" / path; }
+
+    TemporaryFolder staging;
+};
 
 // The version in debian/changelog's first line.
 std::string changelogVersion();

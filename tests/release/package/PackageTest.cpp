@@ -32,15 +32,6 @@ protected:
     std::string deb;
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 std::string trimmed(const std::string& text) {
     const auto last = text.find_last_not_of(" \n");
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
