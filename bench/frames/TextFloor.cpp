@@ -1,58 +1,22 @@
 // The text floor: the least that any frame of the game must draw, and nothing more. It clears,
 // draws the screen's text line and the white frame-rate line in the stroke font with smooth,
 // additively blended lines, and swaps, in a 512 by 512 double-buffered window with a depth
-// buffer, frames back to back. It starts on the title's prompt; space turns it to the game's
-// score line, as the game turns from the title to a wave; Escape quits. The frame benchmark runs
-// it beside the game, so that the game's figures read as a share of this floor.
+// buffer, frames back to back. Both lines go through the game's own drawText, so the floor makes
+// the same calls for them as the game does. It starts on the title's prompt; space turns it to
+// the game's score line, as the game turns from the title to a wave; Escape quits. The frame
+// benchmark runs it beside the game, so that the game's figures read as a share of this floor.
 #include <GL/freeglut.h>
-#include <GL/glu.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstdlib>
 
-namespace {
+#include "app/Text.h"
 
-constexpr float strokeLineScale = 0.006562541f;
+namespace {
 
 bool showingScore = false;
 int lastFrameTime = 0;
 int frameTimes[10] = {};
 int frameTimeIndex = 0;
-
-void drawLine(const unsigned x, const unsigned y, const float size, const char* format, ...) {
-    char text[256];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, glutGet(GLUT_WINDOW_WIDTH), 0, glutGet(GLUT_WINDOW_HEIGHT));
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glPushAttrib(GL_ENABLE_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glEnable(GL_LINE_SMOOTH);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glTranslatef(static_cast<float>(x), static_cast<float>(y), 0.0f);
-    const float scale = size * strokeLineScale;
-    glScalef(scale, scale, scale);
-    for (const char* c = text; *c != '\0'; ++c) {
-        glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, *c);
-    }
-    glPopAttrib();
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-}
 
 float frameRate(const int frameTime) {
     frameTimeIndex = (frameTimeIndex + 1) % 10;
@@ -75,15 +39,15 @@ void display() {
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
     if (showingScore) {
         glColor3f(1.0f, 1.0f, 1.0f);
-        drawLine(10, static_cast<unsigned>(height - 20), 12.0f, "Score %8i        Lives: %i", 0, 3);
+        drawText(10, static_cast<unsigned>(height - 20), 12.0f, "Score %8i        Lives: %i", 0, 3);
     } else {
         glColor3f(0.7f, 0.7f, 1.0f);
-        drawLine(static_cast<unsigned>(width / 2 - 171), static_cast<unsigned>(height / 3), 20.0f,
+        drawText(static_cast<unsigned>(width / 2 - 171), static_cast<unsigned>(height / 3), 20.0f,
                  "press space to start game");
     }
     const float rate = frameRate(elapsed);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawLine(10, 10, 14.0f, "fps %7.1f tri %8i tri/sec %8.0f\n", rate, 0, 0.0f);
+    drawText(10, 10, 14.0f, "fps %7.1f tri %8i tri/sec %8.0f\n", rate, 0, 0.0f);
     glutSwapBuffers();
 }
 
