@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Text.h"
 #include "entities/Ship.h"
 #include "geometry/Mesh.h"
 #include "tools/shiptexture/PngFile.h"
@@ -31,7 +33,7 @@ namespace {
 constexpr float titleScale = 40.0f;
 constexpr float fieldHalfSize = 100.0f;
 constexpr float promptSize = 20.0f;
-constexpr float strokeScalePerPixel = 0.006562541f;
+constexpr int promptHalfWidth = 171;  // pixels: half the prompt's width at its size
 constexpr const char* prompt = "press space to start game";
 constexpr GLfloat mainLight[] = {1.0f, 1.0f, 3.0f, 0.0f};
 
@@ -82,7 +84,9 @@ void drawShip() {
     ship->draw();
 }
 
+// The prompt through the game's own drawText, over its baseline in red.
 void drawPrompt() {
+    const int baselineY = windowSize / 3;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
@@ -95,24 +99,19 @@ void drawPrompt() {
         glEnable(GL_LINE_SMOOTH);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        const float baselineY = static_cast<float>(windowSize / 3);
         glColor3f(1.0f, 0.2f, 0.2f);
         glBegin(GL_LINES);
-            glVertex2f(0.0f, baselineY);
-            glVertex2f(static_cast<float>(windowSize), baselineY);
+            glVertex2f(0.0f, static_cast<float>(baselineY));
+            glVertex2f(static_cast<float>(windowSize), static_cast<float>(baselineY));
         glEnd();
-        glColor3f(0.7f, 0.7f, 1.0f);
-        glTranslatef(static_cast<float>(windowSize / 2 - 171), baselineY, 0.0f);
-        const float scale = promptSize * strokeScalePerPixel;
-        glScalef(scale, scale, scale);
-        for (const char* c = prompt; *c != '\0'; ++c) {
-            glutStrokeCharacter(GLUT_STROKE_MONO_ROMAN, *c);
-        }
     glPopAttrib();
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
+    glColor3f(0.7f, 0.7f, 1.0f);
+    drawText(static_cast<std::uint32_t>(windowSize / 2 - promptHalfWidth),
+             static_cast<std::uint32_t>(baselineY), promptSize, "%s", prompt);
 }
 
 void drawTitle() {
