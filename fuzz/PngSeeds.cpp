@@ -7,12 +7,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fuzz/SeedFiles.h"
 #include "tests/geometry/PngFiles.h"
 
 namespace {
@@ -94,15 +93,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    const std::filesystem::path folder(argv[1]);
-    std::filesystem::create_directories(folder);
+    Seeds files;
     for (const auto& [name, recipe] : seeds()) {
-        const std::string bytes = encodePng(recipe);
+        std::string bytes = encodePng(recipe);
         if (bytes.empty()) {
             std::fprintf(stderr, "libpng refused the seed %s\n", name.c_str());
             return 1;
         }
-        std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << bytes;
+        files.emplace_back(name, std::move(bytes));
     }
-    return 0;
+    return writeSeeds(argv[1], files) ? 0 : 1;
 }

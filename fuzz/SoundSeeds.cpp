@@ -10,18 +10,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fuzz/SeedFiles.h"
 #include "sound/lib/LittleEndian.h"
 #include "tools/music/XmWriter.h"
 
 namespace {
-
-using Seeds = std::vector<std::pair<std::string, std::string>>;
 
 // A short tone, a few periods of a square wave, so that samples are more than silence.
 std::vector<std::int16_t> tone(int frames, int period) {
@@ -174,19 +171,6 @@ Seeds wavSeeds() {
     };
 }
 
-bool writeAll(const std::filesystem::path& folder, const Seeds& seeds) {
-    std::filesystem::create_directories(folder);
-    for (const auto& [name, bytes] : seeds) {
-        std::ofstream file(folder / name, std::ios::binary | std::ios::trunc);
-        file << bytes;
-        if (!file) {
-            std::fprintf(stderr, "cannot write %s\n", (folder / name).c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,5 +178,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s MODULE_FOLDER WAV_FOLDER\n", argv[0]);
         return 2;
     }
-    return writeAll(argv[1], moduleSeeds()) && writeAll(argv[2], wavSeeds()) ? 0 : 1;
+    return writeSeeds(argv[1], moduleSeeds()) && writeSeeds(argv[2], wavSeeds()) ? 0 : 1;
 }
