@@ -1,0 +1,144 @@
+#include "files/DataFile.h"
+#include "tests/support/ParamNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = testing::TempDir() + "rubblerun_files_XXXXXX";
+        if (mkdtemp(pattern.data()) != nullptr) {
+            folder = pattern;
+        }
+    }
+    ~Scratch() { fs::remove_all(folder); }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+private:
+    fs::path folder;
+};
+
+class DataFileTest : public testing::Test {
+protected:
+    std::string path(const std::string& name) const { return scratch.path(name); }
+
+    Scratch scratch;
+};
+
+TEST_F(DataFileTest, OpensARegularFileForReadingItsBytes) {
+    const std::string file = path("tetra.raw");
+    std::ofstream(file, std::ios::binary) << "1 2 3\r\n";
+    const OpenedDataFile opened = openDataFile(file.c_str());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened.problem, DataFileProblem::none);
+    EXPECT_EQ(opened.reason, "");
+    char bytes[16] = {};
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.file.get()), 7u);
+    EXPECT_STREQ(bytes, "1 2 3\r\n");
+}
+
+TEST_F(DataFileTest, ReadsAFileThroughALink) {
+    const std::string file = path("ship.png");
+    std::ofstream(file, std::ios::binary) << "png";
+    fs::create_symlink(file, path("link.png"));
+    EXPECT_TRUE(openDataFile(path("link.png").c_str()));
+}
+
+struct Refusal {
+    const char* name;
+    std::function<std::string(const Scratch&)> make;  // the path to open
+    DataFileProblem problem;
+    const char* reason;  // the start of the reason
+};
+
+class DataFileRefusalTest : public DataFileTest, public testing::WithParamInterface<Refusal> {};
+
+// Every refusal comes back at once: none of these may wait for a writer or read without end.
+TEST_P(DataFileRefusalTest, RefusesWithoutBlockingAndSaysWhy) {
+    const std::string target = GetParam().make(scratch);
+    const OpenedDataFile opened = openDataFile(target.c_str());
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(opened.file, nullptr);
+    EXPECT_EQ(opened.problem, GetParam().problem);
+    EXPECT_EQ(opened.reason.rfind(GetParam().reason, 0), 0u) << opened.reason;
+}
+
+std::string fifoAt(const Scratch& folder, const char* name) {
+    const std::string fifo = folder.path(name);
+    EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    return fifo;
+}
+
+std::string socketAt(const Scratch& folder) {
+    const std::string socketPath = folder.path("s");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socketPath.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(listener);  // the socket file stays behind
+    return socketPath;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NotARegularFile, DataFileRefusalTest,
+    testing::Values(
+        Refusal{"Missing", [](const Scratch& s) { return s.path("fire.wav"); },
+                DataFileProblem::missing, "it cannot be opened (No such file"},
+        Refusal{"MissingFolderOnTheWay",
+                [](const Scratch& s) { return s.path("data/fire.wav"); },
+                DataFileProblem::missing, "it cannot be opened ("},
+        Refusal{"Folder",
+                [](const Scratch& s) {
+                    fs::create_directory(s.path("intro.xm"));
+                    return s.path("intro.xm");
+                },
+                DataFileProblem::folder, "it is a folder, not a file"},
+        Refusal{"Fifo", [](const Scratch& s) { return fifoAt(s, "fire.wav"); },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        Refusal{"LinkToAFifo",
+                [](const Scratch& s) {
+                    fs::create_symlink(fifoAt(s, "pipe"), s.path("title.raw"));
+                    return s.path("title.raw");
+                },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        Refusal{"CharacterDevice", [](const Scratch&) { return std::string("/dev/zero"); },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        Refusal{"LinkToACharacterDevice",
+                [](const Scratch& s) {
+                    fs::create_symlink("/dev/zero", s.path("ship.png"));
+                    return s.path("ship.png");
+                },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        // Opening a socket file fails outright (ENXIO) on Linux: refused all the same.
+        Refusal{"Socket", [](const Scratch& s) { return socketAt(s); },
+                DataFileProblem::cannotOpen, "it cannot be opened ("},
+        Refusal{"DanglingLink",
+                [](const Scratch& s) {
+                    fs::create_symlink(s.path("nowhere"), s.path("newship.raw"));
+                    return s.path("newship.raw");
+                },
+                DataFileProblem::missing, "it cannot be opened ("}),
+    ByCaseName());
+
+}  // namespace
