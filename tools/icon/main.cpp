@@ -1,21 +1,27 @@
 // Paints the game's icon at every size the desktop asks for, from the game's own models: the
 // ship with its livery, thrusting, over a disc of deep space, with a fractal rock beside it.
+// At the small sizes of menus, title bars and file lists that scene blurs into a blob, so
+// there the ship is drawn alone, larger and brighter.
 //
 //   makeicons <data folder> <output folder>
 //
-// writes rubblerun-16.png, -32, -48, -64, -128 and -256 (RGBA, transparent outside the disc).
+// writes rubblerun-16.png, -32, -48, -64, -128 and -256 (RGBA, transparent outside the disc),
+// and rubblerun.ico, the same pictures as one Windows icon.
 // The ship and rock are read and shaped by the game's own mesh code, so they look as in play.
 #include <png.h>
 
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "tools/icon/Canvas.h"
+#include "tools/icon/IcoFile.h"
 #include "tools/shiptexture/PngFile.h"
 
 namespace {
@@ -32,6 +38,15 @@ constexpr double shipScale = 1.10;
 constexpr double shipHeading = 45.0;  // degrees
 constexpr double shipX = 0.16;
 constexpr double shipY = 0.08;
+constexpr double shipAmbient = 0.30;
+// Up to this size, the ship alone across the middle of the disc, lit more evenly so that its
+// shape stands out at a glance; at the smallest, the livery's stripes would only speckle it, so
+// the hull is painted plain.
+constexpr int largestSmallIcon = 32;
+constexpr int largestPlainIcon = 16;
+constexpr double smallShipScale = 1.62;
+constexpr double smallShipAmbient = 0.55;
+constexpr Colour plainHull{0.86, 0.88, 0.92, 1.0};
 constexpr double gameModelScale = 8.0;  // the game draws the normalised ship this big
 constexpr double flameLength = 0.6;     // of the game's flame, so it stays inside the disc
 constexpr double flameWidth = 0.8;
@@ -252,7 +267,30 @@ struct Scene {
     Texture livery;
 };
 
+// The ship as the game draws it, turned upside down about x so that its -z side faces the
+// viewer, in its livery or plain.
+void drawShip(Canvas& canvas, const Scene& scene, const Placement& at, const double ambient,
+              const bool plain) {
+    Placement ship = at;
+    ship.turn = multiply(aboutZ(shipHeading), aboutX(180.0));
+    drawMesh(canvas, scene.ship, ship, [&](const double x, const double y, const Direction n) {
+        return lit(plain ? plainHull : scene.livery.at(0.5 - x, y + 0.5), n, ambient, 0.35);
+    });
+}
+
+std::vector<std::uint8_t> paintSmallIcon(const Scene& scene, const int size) {
+    Canvas canvas(size, renderedSamples / size);
+    canvas.paint(space);
+    Placement ship;
+    ship.scale = smallShipScale;
+    drawShip(canvas, scene, ship, smallShipAmbient, size <= largestPlainIcon);
+    return canvas.rgba();
+}
+
 std::vector<std::uint8_t> paintIcon(const Scene& scene, const int size) {
+    if (size <= largestSmallIcon) {
+        return paintSmallIcon(scene, size);
+    }
     Canvas canvas(size, renderedSamples / size);
     canvas.paint(space);
     canvas.paint(starAt);
@@ -267,23 +305,22 @@ std::vector<std::uint8_t> paintIcon(const Scene& scene, const int size) {
         return lit(stone, n, 0.18, 0.0);
     });
 
-    // The game turns the ship upside down about x, so its -z side faces the viewer.
     Placement ship;
     ship.scale = shipScale;
     ship.x = shipX;
     ship.y = shipY;
-    const Placement flame = [&] {
-        Placement p = ship;
-        p.turn = aboutZ(shipHeading);
-        return p;
-    }();
-    ship.turn = multiply(aboutZ(shipHeading), aboutX(180.0));
+    ship.turn = aboutZ(shipHeading);
     canvas.clearDepth();
-    drawFlame(canvas, flame);
-    drawMesh(canvas, scene.ship, ship, [&](const double x, const double y, const Direction n) {
-        return lit(scene.livery.at(0.5 - x, y + 0.5), n, 0.30, 0.35);
-    });
+    drawFlame(canvas, ship);
+    drawShip(canvas, scene, ship, shipAmbient, false);
     return canvas.rgba();
+}
+
+std::string fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace
@@ -311,12 +348,19 @@ int main(const int argc, char** argv) {
         return 1;
     }
 
+    std::vector<IcoPicture> pictures;
     for (const int size : iconSizes) {
         const std::string file = output + "/rubblerun-" + std::to_string(size) + ".png";
         if (!writeRgbaPng(file, size, size, paintIcon(scene, size))) {
             std::fprintf(stderr, "makeicons: cannot write %s\n", file.c_str());
             return 1;
         }
+        pictures.push_back({size, fileBytes(file)});
+    }
+    const std::string icon = output + "/rubblerun.ico";
+    if (!writeIco(icon, pictures)) {
+        std::fprintf(stderr, "makeicons: cannot write %s\n", icon.c_str());
+        return 1;
     }
     return 0;
 }
