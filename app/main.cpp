@@ -1,16 +1,13 @@
 #include "app/Frame.h"
+#include "app/Process.h"
 #include "game/GameMode.h"
 #include "game/TitleMode.h"
-
-#include <malloc.h>
-
-#include <cstdio>
 
 // Standard output carries the game's diagnostics: each reaches it as it is written, even on a
 // pipe or in a file and even if the process then dies. The screens below print while they are
 // built, so this comes first.
 namespace {
-const bool outputUnbuffered = std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
+const bool outputUnbuffered = openStandardOutput();
 }
 
 // The two screens live from static initialisation to process exit, the game screen built
@@ -21,15 +18,7 @@ extern TitleMode titleMode;
 GameMode gameMode([]() -> Mode& { return titleMode; });
 TitleMode titleMode(gameMode);
 
-// The renderer takes and frees a megabyte or so of working memory in every frame. Left to its
-// own rules the allocator hands it back to the system at the end of each frame and takes it
-// again page by page in the next, a few hundred page faults a frame; keeping it costs no more
-// than the frame's own peak.
-constexpr int keptFreeMemory = 8 * 1024 * 1024;
-constexpr int largeAllocation = 4 * 1024 * 1024;
-
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, keptFreeMemory);
-    mallopt(M_MMAP_THRESHOLD, largeAllocation);
+    keepFrameMemory();
     return runGame(argc, argv, titleMode);
 }

@@ -3,6 +3,7 @@
 #include "geometry/Random.h"
 #include "tests/app/RecordingMode.h"
 #include "tests/app/SoundHooks.h"
+#include "tests/support/DeathTests.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
@@ -79,16 +80,16 @@ std::string flag(const bool value) {
 
 TEST_F(StartUp, OpensTheWindowEntersTheTitleAndRunsFramesUntilEscape) {
     EXPECT_EXIT(startWithRecordingScreens(), ::testing::ExitedWithCode(0),
-                "^setUpSound glut=no current=no\n"
-                "title.onEnter current=yes size=512x512 double=yes rgba=yes "
-                "depth=yes seeded=yes\n"
-                "first frame: title.onEnter\\(0,0\\) title.onReshape\\(512,512\\) "
-                "title.update\\([0-9]+\\) title.draw\n"
-                "frame 2 after title.update\\([0-9]+\\)\n"
-                "frame 3 after title.update\\([0-9]+\\)\n"
-                "frame 4 after title.update\\([0-9]+\\)\n"
-                "frame 5 after title.update\\([0-9]+\\)\n"
-                "shutDownSound\n$");
+                outputMatches("^setUpSound glut=no current=no\n"
+                              "title.onEnter current=yes size=512x512 double=yes rgba=yes "
+                              "depth=yes seeded=yes\n"
+                              "first frame: title.onEnter\\(0,0\\) title.onReshape\\(512,512\\) "
+                              "title.update\\([0-9]+\\) title.draw\n"
+                              "frame 2 after title.update\\([0-9]+\\)\n"
+                              "frame 3 after title.update\\([0-9]+\\)\n"
+                              "frame 4 after title.update\\([0-9]+\\)\n"
+                              "frame 5 after title.update\\([0-9]+\\)\n"
+                              "shutDownSound\n$"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "geometry/Mesh.h"
 #include "tests/geometry/ModelFiles.h"
+#include "tests/support/DeathTests.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
 
@@ -255,7 +256,7 @@ TEST_P(MissingModel, EndsTheProcessWithStatusMinusOne) {
                 mesh.load(c.path);
             }
         },
-        ::testing::ExitedWithCode(255), std::string("^Unable to open ") + c.path + "$");
+        ::testing::ExitedWithCode(shownExitStatus(-1)), std::string("^Unable to open ") + c.path + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -290,7 +291,7 @@ TEST_P(OversizedModel, OneTriangleAboveTheLimitEndsTheProcessWithStatusMinusOne)
             dup2(STDERR_FILENO, STDOUT_FILENO);
             mesh.load(c.file);
         },
-        ::testing::ExitedWithCode(255),
+        ::testing::ExitedWithCode(shownExitStatus(-1)),
         std::string("^Unable to use ") + c.file + ": more than " +
             std::to_string(modelTriangleLimit) + " triangles\n$");
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include <unistd.h>
+
 // A scratch folder per test for model and image files written by the test itself.
 class ScratchFolder {
 public:
@@ -19,7 +21,10 @@ public:
                 c = '_';
             }
         }
-        folder = std::filesystem::path(::testing::TempDir()) / ("geometry_" + name);
+        // The process number as well: test names that differ only in case (box.RAWC, box.rawc)
+        // name one folder where file names ignore case, as on Windows.
+        folder = std::filesystem::path(::testing::TempDir()) /
+                 ("geometry_" + name + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
     }

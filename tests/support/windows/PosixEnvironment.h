@@ -1,0 +1,17 @@
+#pragma once
+
+// setenv and unsetenv, which the tests use to set the environment of their own process, as
+// Windows' C library spells them. Included ahead of every test source of the Windows build.
+
+#include <stdlib.h>
+
+inline int setenv(const char* name, const char* value, const int overwrite) {
+    if (overwrite == 0 && getenv(name) != nullptr) {
+        return 0;
+    }
+    return _putenv_s(name, value) == 0 ? 0 : -1;
+}
+
+inline int unsetenv(const char* name) {
+    return _putenv_s(name, "") == 0 ? 0 : -1;
+}
