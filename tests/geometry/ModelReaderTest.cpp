@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometry/ModelReader.h"
+#include "tests/support/TemporaryFile.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ protected:
 
 private:
     static std::FILE* fileHolding(const std::string& text) {
-        std::FILE* file = std::tmpfile();
+        std::FILE* file = temporaryFile();
         std::fwrite(text.data(), 1, text.size(), file);
         std::rewind(file);
         return file;
@@ -146,7 +147,7 @@ TEST_F(ModelReaderAgreement, RandomTextFromNumberCharacters) {
 // hold at once ends the reading like text that is not a number, instead of being gathered whole.
 TEST(ModelReaderLimits, ANumberLongerThanTheReaderHoldsEndsTheReading) {
     const std::string text = "1 2 " + std::string(3 * ModelReader::longestNumber, '7') + " 3";
-    std::FILE* file = std::tmpfile();
+    std::FILE* file = temporaryFile();
     std::fwrite(text.data(), 1, text.size(), file);
     std::rewind(file);
     ModelReader reader(file);

@@ -1,0 +1,5 @@
+#include "tests/support/TemporaryFile.h"
+
+std::FILE* temporaryFile() {
+    return std::tmpfile();
+}
