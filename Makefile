@@ -8,6 +8,12 @@ PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
 	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
 
+# What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
+# compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder,
+# and Wine for the tests. Installed only by those targets.
+WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
+	libz-mingw-w64-dev dpkg-dev googletest nsis wine64
+
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
 # Tests draw with Mesa's software renderer; no GPU is needed.
@@ -134,5 +140,30 @@ screenshots: build
 	@cmake --build build -j$(JOBS) --target takescreenshots
 	@$(TEST_ENV) build/tests/release/takescreenshots docs
 
+# The Windows game, cross-built with mingw-w64 in build-windows/: the libraries it links are
+# built once from Debian's source packages (windows/build-libraries), then the game, its zip
+# and its installer (build-windows/game/rubblerun-VERSION-win64.zip and -setup.exe).
+.PHONY: windows windows-deps test-windows
+WINDOWS_BUILD := build-windows
+WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_BUILD)/game -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	-DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake \
+	-DRUBBLERUN_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DRUBBLERUN_WERROR=$(WERROR)
+windows-deps:
+	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+
+windows: windows-deps
+	@JOBS=$(JOBS) windows/build-libraries $(WINDOWS_BUILD)
+	@$(WINDOWS_CONFIGURE) >/dev/null
+	@cmake --build $(WINDOWS_BUILD)/game -j$(JOBS) --target release
+	@ls $(WINDOWS_BUILD)/game/rubblerun-*-win64.zip $(WINDOWS_BUILD)/game/rubblerun-*-setup.exe
+
+# The Windows build's unit tests under Wine, then rubblerun.exe end to end, the zip and the
+# installer, driven from this machine by tests/windows (built in build/).
+test-windows: windows deps
+	@cmake --build $(WINDOWS_BUILD)/game -j$(JOBS)
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
+	@cmake --build build -j$(JOBS) --target test_windows
+	@JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
+
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)

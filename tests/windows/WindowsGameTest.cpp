@@ -1,0 +1,128 @@
+// rubblerun.exe, as the zip and the installer hold it, under Wine: the title screen, a wave,
+// a shot and quitting, as a player on Windows sees them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ExitChecks.h"
+#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/EndToEnd.h"
+#include "tests/windows/WineGame.h"
+
+namespace {
+
+using namespace endtoend;
+using screens::isCyan;
+using screens::isLightBlue;
+using screens::isLit;
+using screens::showsPrompt;
+
+// The game's window as it opens. Wine takes no size from outside for a window it manages
+// itself, so the tests read the score line at this size, waiting for a moment when no rock
+// crosses it.
+constexpr int windowSize = 512;
+
+bool showsScoreLine(const Image& image, const int score, const int lives) {
+    const auto line = screens::readScoreLine(image);
+    return line && line->score == score && line->lives == lives;
+}
+
+// Lit pixels within 24 pixels of the field's centre, where a wave starts the ship and no rock.
+int shipPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(cx - 24, cy - 24, cx + 24, cy + 24, isLit);
+}
+
+// Cyan away from the ship: shots that have left it.
+int shotPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(0, 30, image.width, image.height - 30, isCyan) -
+           image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
+}
+
+class WindowsGame : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { screens::prepareScoreLines(windowSize); }
+
+    // From the title to the first frames of a game.
+    void startGame() {
+        ASSERT_TRUE(wine::waitForClient(game)) << game.output() << game.errors();
+        ASSERT_TRUE(wine::waitForClientImage(game, showsPrompt));
+        game.tap("space");
+        ASSERT_TRUE(wine::waitForClientImage(game, [](const Image& i) { return !showsPrompt(i); }));
+    }
+
+    Game game{wine::gameOptions(wine::stagedProgram())};
+};
+
+TEST_F(WindowsGame, ShowsTheSpinningTitleAndThePromptAfterReadingItsModels) {
+    ASSERT_TRUE(wine::waitForClient(game)) << game.output() << game.errors();
+    const auto title = wine::waitForClientImage(game, showsPrompt);
+    game.saveScreenshot("windows-title");
+    ASSERT_TRUE(title) << screens::promptPixels(wine::grabClient(game)) << " light-blue pixels";
+    EXPECT_EQ(title->width, windowSize);
+    EXPECT_EQ(title->height, windowSize);
+
+    const auto left = screens::leftmost(*title, 0, 160, 512, 190, isLightBlue);
+    ASSERT_TRUE(left);
+    EXPECT_GE(*left, 84);
+    EXPECT_LE(*left, 90) << "the prompt starts at x = 256 - 171";
+    EXPECT_EQ(
+        title->count(0, 0, 512, 150, isLightBlue) + title->count(0, 200, 512, 512, isLightBlue), 0)
+        << "no light blue away from the prompt";
+    // the title model, rocks and stars above the prompt
+    EXPECT_GT(title->count(0, 200, 512, 512, isLit), 2000);
+
+    const std::vector<std::string> read = wine::outputLines(game);
+    const int titleTriangles = screens::rawTriangleCount(sourceFolder() / "data/title.raw");
+    const int rockTriangles = screens::rawTriangleCount(sourceFolder() / "data/tetra.raw");
+    ASSERT_GE(read.size(), 17u) << game.output();
+    EXPECT_EQ(read[0], "Read " + std::to_string(titleTriangles) + " triangles");
+    for (std::size_t i = 1; i <= 16; ++i) {
+        EXPECT_EQ(read[i], "Read " + std::to_string(rockTriangles) + " triangles") << "line " << i;
+    }
+}
+
+TEST_F(WindowsGame, SpaceStartsAWaveWithTheScoreLineAndTheShip) {
+    startGame();
+    const auto wave = wine::waitForClientImage(
+        game, [](const Image& i) { return showsScoreLine(i, 0, 3) && shipPixels(i) > 60; });
+    game.saveScreenshot("windows-wave");
+    ASSERT_TRUE(wave) << "no Score 0, Lives: 3 with the ship at the centre";
+    EXPECT_EQ(shotPixels(*wave), 0) << "no shot before the first space in the game";
+}
+
+// A ship lost to an early rock does not fire; once its two seconds are up the next space
+// brings it back and the one after fires.
+TEST_F(WindowsGame, SpaceInAWaveFiresAShot) {
+    startGame();
+    ASSERT_TRUE(wine::waitForClientImage(
+        game, [](const Image& i) { return screens::readScoreLine(i).has_value(); }));
+    bool fired = false;
+    for (int attempt = 0; attempt < 6 && !fired; ++attempt) {
+        game.tap("space");
+        fired = wine::waitForClientImage(
+                    game, [](const Image& i) { return shotPixels(i) >= 6; }, 2500ms)
+                    .has_value();
+    }
+    EXPECT_TRUE(fired) << "no cyan shot left the ship";
+}
+
+TEST_F(WindowsGame, EscapeQuitsWithStatusZero) {
+    ASSERT_TRUE(wine::waitForClient(game));
+    ASSERT_TRUE(wine::waitForClientImage(game, showsPrompt));
+    game.tap("Escape");
+    expectCleanExit(game);
+}
+
+TEST_F(WindowsGame, EscapeInAWaveQuitsWithStatusZero) {
+    startGame();
+    game.tap("Escape");
+    expectCleanExit(game);
+}
+
+}  // namespace
