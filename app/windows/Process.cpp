@@ -9,11 +9,20 @@
 
 namespace {
 
+// Whether the stream was handed a file, pipe or console of its own, as a redirected one is. A
+// window program started from a console may be handed that console's handles, which mean
+// nothing to it until it attaches.
+bool hasOwnHandle(const DWORD stream) {
+    const HANDLE handle = GetStdHandle(stream);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+           GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
 // A window program is handed no console. One started from a console takes that console over
-// for each stream that was not redirected (a redirected stream comes with its own handle).
+// for each stream that was not redirected.
 void attachToParentConsole() {
-    const bool outputHasHandle = GetStdHandle(STD_OUTPUT_HANDLE) != nullptr;
-    const bool errorsHaveHandle = GetStdHandle(STD_ERROR_HANDLE) != nullptr;
+    const bool outputHasHandle = hasOwnHandle(STD_OUTPUT_HANDLE);
+    const bool errorsHaveHandle = hasOwnHandle(STD_ERROR_HANDLE);
     if ((outputHasHandle && errorsHaveHandle) || !AttachConsole(ATTACH_PARENT_PROCESS)) {
         return;
     }
@@ -32,5 +41,6 @@ bool openStandardOutput() {
     return std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
 }
 
-// Windows' heap keeps freed blocks for the next frame as it is; nothing to tune.
+// Windows' C library has no thresholds like glibc's to set, and there the working memory of each
+// frame is the GL driver's own, kept as the driver sees fit: nothing to tune.
 void keepFrameMemory() {}
