@@ -22,6 +22,8 @@ constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
 constexpr const char* windowTitle = "Rubblerun";
 
 constexpr unsigned char escapeKey = 27;
+constexpr unsigned char enterKey = 13;
+constexpr int fullScreenKey = GLUT_KEY_F11;
 
 constexpr std::uint32_t frameRateLineX = 10;
 constexpr std::uint32_t frameRateLineY = 10;
@@ -106,10 +108,17 @@ void keyboardCallback(const unsigned char key, int, int) {
     if (key == escapeKey) {
         quitGame();
     }
+    if (key == enterKey && (KeyModifiers::current() & GLUT_ACTIVE_ALT) != 0) {
+        glutFullScreenToggle();
+    }
     currentMode->onKey(key);
 }
 
 void specialCallback(const int key, int, int) {
+    // A key that repeats while held down, without a release between, toggles only once.
+    if (key == fullScreenKey && !HeldKeys::held(fullScreenKey)) {
+        glutFullScreenToggle();
+    }
     // The modifiers matter only once a pad shares the key; the query is the one the game's
     // own key handling makes in the same callback.
     const std::optional<int> modifiers =

@@ -13,8 +13,10 @@ void reshapeCallback(int width, int height);
 void displayCallback();
 void idleCallback();  // also reads the gamepads
 void visibilityCallback(int state);
-void keyboardCallback(unsigned char key, int x, int y);  // Escape quits before any mode sees it
-// Special keys go through HeldKeys, which the gamepads share.
+// Escape quits before any mode sees it; Alt+Enter toggles full screen and still reaches the mode.
+void keyboardCallback(unsigned char key, int x, int y);
+// F11 toggles full screen and still reaches the mode. Special keys go through HeldKeys, which
+// the gamepads share.
 void specialCallback(int key, int x, int y);
 void specialUpCallback(int key, int x, int y);
 // Closing the window through the window system quits like Escape.
