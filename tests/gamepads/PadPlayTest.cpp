@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -31,7 +32,7 @@ constexpr float aimed = 3.0f;       // degrees either side of a rock's bearing
 constexpr int framesToBreakARock = 1500;
 
 float bearing(const Vec3& from, const Vec3& to) {
-    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180.0 / M_PI);
+    return static_cast<float>(std::atan2(to.y - from.y, to.x - from.x) * 180.0 / std::numbers::pi);
 }
 
 bool samePlaces(const std::vector<Vec3>& a, const std::vector<Vec3>& b) {
