@@ -6,7 +6,8 @@ PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
 	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
 	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
+	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db \
+	openbox
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -35,6 +36,7 @@ namespace {
 
 constexpr Milliseconds pollInterval = 5ms;
 constexpr Milliseconds serverStartTimeout = 15s;
+constexpr Milliseconds windowManagerStartTimeout = 15s;
 constexpr Milliseconds serverStopTimeout = 5s;
 constexpr const char* gameTitle = "Rubblerun";
 
@@ -363,6 +365,9 @@ VirtualDisplay::VirtualDisplay(const int width, const int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    if (windowManagerPid > 0) {
+        endChild(windowManagerPid, SIGTERM, false);
+    }
     if (display != nullptr) {
         XCloseDisplay(display);
     }
@@ -371,13 +376,35 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
-std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) const {
+namespace {
+
+// The window manager's own window, once it has announced that it runs.
+bool windowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &left, &data) == Success;
+    const bool announced = read && type == XA_WINDOW && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return announced;
+}
+
+// The first viewable window with this title among window and its descendants, depth first.
+std::optional<WindowId> findTitled(Display* display, const Window window, const std::string& title,
+                                   const int depth) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     std::optional<WindowId> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
         return found;
     }
     for (unsigned int i = 0; i < count && !found; ++i) {
@@ -390,11 +417,56 @@ std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) con
             }
             XFree(name);
         }
+        // a window manager's frames hold the programs' windows a level or two down
+        if (!found && depth > 0) {
+            found = findTitled(display, children[i], title, depth - 1);
+        }
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+}  // namespace
+
+void VirtualDisplay::startWindowManager() {
+    if (windowManagerPid > 0) {
+        return;
+    }
+    windowManagerPid = fork();
+    if (windowManagerPid < 0) {
+        fail("fork for the window manager");
+    }
+    if (windowManagerPid == 0) {
+        endWithParent();
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool ended = false;
+    waitUntil(
+        [&] {
+            ended = ended || reap(windowManagerPid).has_value();
+            return ended || windowManagerRuns(display);
+        },
+        windowManagerStartTimeout);
+    if (ended || !windowManagerRuns(display)) {
+        if (!ended) {
+            endChild(windowManagerPid, SIGKILL, false);
+        }
+        windowManagerPid = -1;
+        throw std::runtime_error("openbox did not start (is the openbox package installed?)");
+    }
+}
+
+std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) const {
+    constexpr int framesDeep = 2;
+    return findTitled(display, DefaultRootWindow(display), title, framesDeep);
 }
 
 std::optional<WindowSize> VirtualDisplay::size(const WindowId window) const {
@@ -403,6 +475,22 @@ std::optional<WindowSize> VirtualDisplay::size(const WindowId window) const {
         return std::nullopt;
     }
     return WindowSize{attributes.width, attributes.height};
+}
+
+std::optional<WindowPlace> VirtualDisplay::place(const WindowId window) const {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
+        0) {
+        return std::nullopt;
+    }
+    return WindowPlace{x, y};
+}
+
+WindowSize VirtualDisplay::screenSize() const {
+    const int screen = DefaultScreen(display);
+    return WindowSize{DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
 void VirtualDisplay::focus(const WindowId window) const {
@@ -573,7 +661,10 @@ struct Game::Output {
 };
 
 Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
-    server = std::make_unique<VirtualDisplay>();
+    server = std::make_unique<VirtualDisplay>(options.screen.width, options.screen.height);
+    if (options.windowManager) {
+        server->startWindowManager();
+    }
     char pattern[] = "/tmp/rubblerun-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         fail("temporary folder");
@@ -606,8 +697,7 @@ void Game::launch(const GameOptions& options, const int console) {
     const std::filesystem::path program =
         options.program.empty() ? buildFolder() / "rubblerun" : options.program;
     plan.arguments.push_back(program.string());
-    plan.arguments.insert(plan.arguments.end(), options.arguments.begin(),
-                          options.arguments.end());
+    plan.arguments.insert(plan.arguments.end(), options.arguments.begin(), options.arguments.end());
     plan.folder = workingFolder;
     plan.display = server->name();
     plan.errorFile = (workingFolder / "stderr.txt").string();

@@ -88,20 +88,34 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
+// A window's top-left corner on the screen, in pixels.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 // An Xvfb server of our own, so that parallel tests never take each other's keyboard focus.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(int width = 1024, int height = 1024);  // throws if Xvfb fails
-    ~VirtualDisplay();
+    ~VirtualDisplay();  // stops the window manager, if one runs, then the server
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     const std::string& name() const { return displayName; }  // for DISPLAY, e.g. ":12"
     _XDisplay* connection() const { return display; }
 
-    // A mapped top-level window with this title, if there is one.
+    // Starts openbox on the server and waits until it manages windows: a window manager that
+    // honours the full-screen request, as a desktop's does. Throws if it does not start.
+    void startWindowManager();
+
+    // A mapped top-level window with this title, if there is one; under a window manager, the
+    // program's window inside the manager's frame.
     std::optional<WindowId> findWindow(const std::string& title) const;
     std::optional<WindowSize> size(WindowId window) const;
+    std::optional<WindowPlace> place(WindowId window) const;
+    WindowSize screenSize() const;
 
     void focus(WindowId window) const;  // keyboard focus and the pointer into the window
     void press(const std::string& key, Modifier modifier = Modifier::none) const;
@@ -123,6 +137,7 @@ private:
     std::string displayName;
     _XDisplay* display = nullptr;
     int serverPid = -1;
+    int windowManagerPid = -1;
 };
 
 struct GameOptions {
@@ -137,6 +152,8 @@ struct GameOptions {
     std::vector<std::string> pipesInPlace;
     bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
     bool copyData = true;  // false: the working folder has no data/ at all
+    bool windowManager = false;  // openbox on the server (VirtualDisplay::startWindowManager)
+    WindowSize screen{1024, 1024};
 };
 
 class Game {
