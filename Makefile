@@ -1,12 +1,22 @@
 # Rubblerun: `make run` to play, `make test` to run every test.
-# Both install the Debian packages that are missing first.
+# Both install the Debian packages that are missing first, each only the groups it needs.
 
-# Every Debian package the game, its tools, tests and benchmarks need: this is the one list.
-PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
-	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
-	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
-	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
+# Every Debian package (bookworm) the game, its tools, tests, fuzzer and package need: this is
+# the one list, in groups by purpose. Add a package to the group that needs it.
+# Playing: the compiler, CMake and the game's libraries with their headers (make run, make
+# install, make data).
+PACKAGES_PLAY := cmake make g++ pkg-config
+PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
+PACKAGES_PLAY += libsdl2-dev libsdl2-mixer-dev
+# The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
+PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
+PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
+# The fuzzer adds these (make fuzz).
+PACKAGES_FUZZ := clang libclang-rt-dev
+# The Debian package and its checks add these to the tests' (make deb, make test-deb).
+PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB)
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
@@ -20,28 +30,53 @@ WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
 # $(call run_tests,FOLDER,ENVIRONMENT): ctest in a build folder, under an X server of its own
 # when there is no display.
-run_tests = cd $(1) && $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) ctest --output-on-failure -j$(JOBS)
+run_tests = cd $(1) && env $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) \
+	ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps build run test test-sanitize play-sanitize bench fuzz data clean
-
-all: build
-
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+# $(call install_missing,PACKAGES): installs the packages of the list that are missing, as root
+# directly; as anyone else it prints the one command to run and stops. What they only recommend
+# is left out: nothing here needs it.
+install_missing = missing=""; \
+	for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
-	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+	      apt-get install -y -q --no-install-recommends $$missing; \
 	  else \
 	    echo "Some packages are missing. Install them with:"; \
-	    echo "  sudo apt-get install -y$$missing"; \
+	    echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
 
-build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
+.PHONY: all deps deps-play deps-test deps-fuzz deps-deb build build-all run test test-sanitize \
+	play-sanitize bench fuzz data clean
+
+all: build
+
+deps:
+	@$(call install_missing,$(PACKAGES))
+deps-play:
+	@$(call install_missing,$(PACKAGES_PLAY))
+deps-test:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST))
+deps-fuzz:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_FUZZ))
+deps-deb:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_DEB))
+
+# The game alone. A build/ that make test has not configured gets no tests, so that playing
+# needs none of their packages; one that it has keeps them.
+build: deps-play
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@cmake --build build -j$(JOBS) --target rubblerun
+
+# The game with every test, tool and benchmark.
+build-all: deps-test
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  -DBUILD_TESTING=ON >/dev/null
 	@cmake --build build -j$(JOBS)
 
 run: build
@@ -51,19 +86,20 @@ run: build
 	fi
 	./build/rubblerun
 
-test: build
+test: build-all
 	@$(call run_tests,build)
 
-test-sanitize: deps
+test-sanitize: deps-test
 	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
-	  -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
+	  -DRUBBLERUN_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
 	@cmake --build build-sanitize -j$(JOBS)
 	@$(call run_tests,build-sanitize,$(SANITIZE_ENV))
 
 # Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
 # and sets the sanitizers' options, so that only real faults are reported when the game ends.
-play-sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
+play-sanitize: deps-play
+	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	  $(if $(wildcard build-sanitize/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
 	@cmake --build build-sanitize -j$(JOBS) --target rubblerun
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo 'No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized'; \
@@ -75,7 +111,7 @@ play-sanitize: deps
 # UndefinedBehaviorSanitizer), all at once for FUZZ_SECONDS each from their seeds in
 # fuzz/corpus/<name>/. New inputs they find go to build-fuzz/corpus, which is not committed.
 FUZZ_SECONDS ?= 60
-fuzz: deps
+fuzz: deps-fuzz
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON -DRUBBLERUN_WERROR=$(WERROR) \
@@ -83,19 +119,20 @@ fuzz: deps
 	@cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@fuzz/run build-fuzz $(FUZZ_SECONDS)
 
-bench: build
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB_RUN) $$b; done
+bench: build-all
+	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && env $(TEST_ENV) $(XVFB_RUN) $$b; done
 
 # Regenerates every file in data/ from the tools.
 data: build
-	@cmake --build build --target data
+	@cmake --build build -j$(JOBS) --target data
 
 # Installs the game under PREFIX as Debian lays out games (the command in PREFIX/games);
 # DESTDIR=<folder> stages the tree there instead.
 PREFIX ?= /usr/local
 .PHONY: install uninstall
-install: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
+install: deps-play
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
 	@cmake --build build -j$(JOBS) --target rubblerun
 	@cmake --install build
 
@@ -113,7 +150,7 @@ uninstall:
 # package and its build records land in build/deb/.
 .PHONY: deb test-deb
 DEB_FOLDER := build/deb
-deb: deps
+deb: deps-deb
 	@rm -rf $(DEB_FOLDER) && mkdir -p $(DEB_FOLDER)/src
 	@git ls-files -z --cached --others --exclude-standard | \
 	  tar -cf - --null --no-recursion --ignore-failed-read -T - | tar -xf - -C $(DEB_FOLDER)/src
@@ -123,16 +160,15 @@ deb: deps
 
 # Builds the package and checks it: lintian, its contents against a staged install, and the
 # game started from the unpacked package.
-test-deb: deb build
+test-deb: deb build-all
 	@cmake --build build -j$(JOBS) --target test_package
 	@cd build && $(TEST_ENV) RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
 	  tests/release/test_package
 
 # Pictures of the game for the README, taken from the real game under an X server of its own.
 .PHONY: screenshots
-screenshots: build
-	@cmake --build build -j$(JOBS) --target takescreenshots
-	@$(TEST_ENV) build/tests/release/takescreenshots docs
+screenshots: build-all
+	@env $(TEST_ENV) build/tests/release/takescreenshots docs
 
 clean:
 	rm -rf build build-sanitize build-fuzz
