@@ -1,5 +1,6 @@
 // An install staged under DESTDIR: every file in its place with the right mode, nothing else,
-// the files unchanged, and the version from debian/changelog where the metadata names one.
+// the files unchanged, the version from debian/changelog where the metadata names one, and a
+// manual page that stays true wherever the tree is moved.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -74,6 +75,18 @@ TEST_F(StagedInstall, NamesTheChangelogVersionAndDateInTheMetadataAndManualPage)
     EXPECT_NE(fileBytes(installed(manualPath))
                   .find(".TH RUBBLERUN 6 \"" + date + "\" \"Rubblerun " + version + "\""),
               std::string::npos);
+}
+
+// The command, the game and its data are named under the tree's prefix, never under a prefix
+// fixed when the game was built: moved, the tree's page would name folders that are not there.
+TEST_F(StagedInstall, ManualPageNamesTheGamesFilesUnderNoFixedPrefix) {
+    const std::string page = fileBytes(installed(manualPath));
+    static const std::regex absolute(R"((^|[\s"(])(/[^\s"]*)?/(lib/|share/)?games/rubblerun)");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(page, found, absolute)) << found.str();
+    for (const char* path : {launcherPath, programPath, dataPath}) {
+        EXPECT_NE(page.find("\n.I " + std::string(path)), std::string::npos) << path;
+    }
 }
 
 }  // namespace
