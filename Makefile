@@ -145,24 +145,47 @@ uninstall:
 	done
 	@rm build/install_manifest.txt
 
-# The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck skips them) from a copy
-# of the sources in build/deb/src, so that nothing is written outside the repository. The
-# package and its build records land in build/deb/.
+# The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck or
+# DEB_BUILD_PROFILES=nocheck builds none of them) from a copy of the sources in DEB_FOLDER/src,
+# so that nothing is written outside the repository. The package and its build records land in
+# DEB_FOLDER.
+# DEB_WITHOUT_TERMINAL=yes builds it as a build daemon's chroot may: without /dev/pts, hidden
+# in a mount namespace of its own (a user namespace too as another user than root).
 .PHONY: deb test-deb
-DEB_FOLDER := build/deb
+DEB_FOLDER ?= build/deb
+HIDE_TERMINALS = unshare $(if $(filter 0,$(shell id -u)),,--map-root-user) --mount \
+	sh -c 'mount -t tmpfs none /dev/pts && exec "$$@"' sh
+BUILD_PACKAGE = env DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" \
+	DEB_BUILD_PROFILES="$(DEB_BUILD_PROFILES)" dpkg-buildpackage -b -us -uc
 deb: deps-deb
-	@rm -rf $(DEB_FOLDER) && mkdir -p $(DEB_FOLDER)/src
+	@rm -rf $(DEB_FOLDER)
+	@mkdir -p $(DEB_FOLDER)/src
 	@git ls-files -z --cached --others --exclude-standard | \
-	  tar -cf - --null --no-recursion --ignore-failed-read -T - | tar -xf - -C $(DEB_FOLDER)/src
+	  tar -cf - --null --no-recursion --ignore-failed-read -T - | \
+	  tar -xf - -C $(DEB_FOLDER)/src
 	@cd $(DEB_FOLDER)/src && \
-	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc
+	if [ "$(DEB_WITHOUT_TERMINAL)" != yes ]; then $(BUILD_PACKAGE); \
+	elif $(HIDE_TERMINALS) true 2>/dev/null; then $(HIDE_TERMINALS) $(BUILD_PACKAGE); \
+	else echo "No mount namespace to hide /dev/pts in: the package is built with it."; \
+	  $(BUILD_PACKAGE); \
+	fi
 	@ls $(DEB_FOLDER)/rubblerun_*.deb
 
-# Builds the package and checks it: lintian, its contents against a staged install, and the
-# game started from the unpacked package.
-test-deb: deb build-all
+# Builds the package as a build daemon may, without /dev/pts, and again without its tests, once
+# through the nocheck build option and once through the nocheck build profile. Then checks
+# them: lintian, the contents against a staged install, the game started from the unpacked
+# package, the same bytes with and without the tests, and no test program in the builds without.
+NOCHECK_FOLDERS := build/deb-nocheck build/deb-nocheck-profile
+test-deb: build-all
+	@$(MAKE) --no-print-directory deb DEB_WITHOUT_TERMINAL=yes
+	@$(MAKE) --no-print-directory deb DEB_FOLDER=$(word 1,$(NOCHECK_FOLDERS)) \
+	  DEB_BUILD_OPTIONS=nocheck
+	@$(MAKE) --no-print-directory deb DEB_FOLDER=$(word 2,$(NOCHECK_FOLDERS)) \
+	  DEB_BUILD_PROFILES=nocheck
 	@cmake --build build -j$(JOBS) --target test_package
-	@cd build && $(TEST_ENV) RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
+	@cd build && env $(TEST_ENV) \
+	  RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
+	  RUBBLERUN_NOCHECK_DEBS="$$(ls $(addsuffix /rubblerun_*.deb,$(abspath $(NOCHECK_FOLDERS))))" \
 	  tests/release/test_package
 
 # Pictures of the game for the README, taken from the real game under an X server of its own.
