@@ -28,9 +28,15 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 \
 # CI treats every compiler warning as an error; WERROR=ON does the same anywhere.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
+# As root in a tree that belongs to someone else (sudo make install), whatever writes in the
+# tree runs as its owner, so that nothing in it is left owned by root for the owner's next make.
+TREE_OWNER := $(subst :, ,$(shell stat -c %u:%g "$(CURDIR)"))
+AS_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out 0,$(firstword $(TREE_OWNER)))),\
+	setpriv --reuid=$(firstword $(TREE_OWNER)) --regid=$(lastword $(TREE_OWNER)) --clear-groups)
+
 # $(call run_tests,FOLDER,ENVIRONMENT): ctest in a build folder, under an X server of its own
 # when there is no display.
-run_tests = cd $(1) && env $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) \
+run_tests = cd $(1) && $(AS_OWNER) env $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) \
 	ctest --output-on-failure -j$(JOBS)
 
 # $(call install_missing,PACKAGES): installs the packages of the list that are missing, as root
@@ -69,15 +75,15 @@ deps-deb:
 # The game alone. A build/ that make test has not configured gets no tests, so that playing
 # needs none of their packages; one that it has keeps them.
 build: deps-play
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
 	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
-	@cmake --build build -j$(JOBS) --target rubblerun
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun
 
 # The game with every test, tool and benchmark.
 build-all: deps-test
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
 	  -DBUILD_TESTING=ON >/dev/null
-	@cmake --build build -j$(JOBS)
+	@$(AS_OWNER) cmake --build build -j$(JOBS)
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then \
@@ -90,17 +96,17 @@ test: build-all
 	@$(call run_tests,build)
 
 test-sanitize: deps-test
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
 	  -DRUBBLERUN_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
-	@cmake --build build-sanitize -j$(JOBS)
+	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS)
 	@$(call run_tests,build-sanitize,$(SANITIZE_ENV))
 
 # Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
 # and sets the sanitizers' options, so that only real faults are reported when the game ends.
 play-sanitize: deps-play
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
 	  $(if $(wildcard build-sanitize/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
-	@cmake --build build-sanitize -j$(JOBS) --target rubblerun
+	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS) --target rubblerun
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo 'No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized'; \
 	  exit 1; \
@@ -112,38 +118,38 @@ play-sanitize: deps-play
 # fuzz/corpus/<name>/. New inputs they find go to build-fuzz/corpus, which is not committed.
 FUZZ_SECONDS ?= 60
 fuzz: deps-fuzz
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@$(AS_OWNER) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON -DRUBBLERUN_WERROR=$(WERROR) \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-	@cmake --build build-fuzz -j$(JOBS) --target fuzzers
-	@fuzz/run build-fuzz $(FUZZ_SECONDS)
+	@$(AS_OWNER) cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	@$(AS_OWNER) fuzz/run build-fuzz $(FUZZ_SECONDS)
 
 bench: build-all
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && env $(TEST_ENV) $(XVFB_RUN) $$b; done
+	@for b in build/bench/*/bench_*; do \
+	  [ -x "$$b" ] && $(AS_OWNER) env $(TEST_ENV) $(XVFB_RUN) $$b; \
+	done
 
 # Regenerates every file in data/ from the tools.
 data: build
-	@cmake --build build -j$(JOBS) --target data
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target data
 
 # Installs the game under PREFIX as Debian lays out games (the command in PREFIX/games);
-# DESTDIR=<folder> stages the tree there instead.
+# DESTDIR=<folder> stages the tree there instead. INSTALL_RECORD notes what was put in place,
+# and the prefix, for make uninstall, which reads the prefix back from there.
 PREFIX ?= /usr/local
+INSTALL_RECORD ?= build/install_record.txt
 .PHONY: install uninstall
-install: deps-play
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
-	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
-	@cmake --build build -j$(JOBS) --target rubblerun
-	@cmake --install build
+install: build
+	@dist/install --build build --prefix "$(PREFIX)" --destdir "$(DESTDIR)" \
+	  --record "$(INSTALL_RECORD)"
 
-# Removes what the last `make install` put in place, and the game's own folders.
+# Removes every file the last make install put in place, and the folders it made. A PREFIX or
+# DESTDIR given here must be the install's.
 uninstall:
-	@if [ ! -f build/install_manifest.txt ]; then echo "Nothing installed from this build."; exit 1; fi
-	@sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f
-	@for d in share/games/rubblerun/data share/games/rubblerun lib/games/rubblerun; do \
-	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; \
-	done
-	@rm build/install_manifest.txt
+	@dist/uninstall --record "$(INSTALL_RECORD)" \
+	  $(if $(filter command% environment%,$(origin PREFIX)),--prefix "$(PREFIX)") \
+	  $(if $(filter command% environment%,$(origin DESTDIR)),--destdir "$(DESTDIR)")
 
 # The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck or
 # DEB_BUILD_PROFILES=nocheck builds none of them) from a copy of the sources in DEB_FOLDER/src,
@@ -155,14 +161,14 @@ uninstall:
 DEB_FOLDER ?= build/deb
 HIDE_TERMINALS = unshare $(if $(filter 0,$(shell id -u)),,--map-root-user) --mount \
 	sh -c 'mount -t tmpfs none /dev/pts && exec "$$@"' sh
-BUILD_PACKAGE = env DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" \
+BUILD_PACKAGE = $(AS_OWNER) env DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" \
 	DEB_BUILD_PROFILES="$(DEB_BUILD_PROFILES)" dpkg-buildpackage -b -us -uc
 deb: deps-deb
-	@rm -rf $(DEB_FOLDER)
-	@mkdir -p $(DEB_FOLDER)/src
-	@git ls-files -z --cached --others --exclude-standard | \
+	@$(AS_OWNER) rm -rf $(DEB_FOLDER)
+	@$(AS_OWNER) mkdir -p $(DEB_FOLDER)/src
+	@$(AS_OWNER) git ls-files -z --cached --others --exclude-standard | \
 	  tar -cf - --null --no-recursion --ignore-failed-read -T - | \
-	  tar -xf - -C $(DEB_FOLDER)/src
+	  $(AS_OWNER) tar -xf - -C $(DEB_FOLDER)/src
 	@cd $(DEB_FOLDER)/src && \
 	if [ "$(DEB_WITHOUT_TERMINAL)" != yes ]; then $(BUILD_PACKAGE); \
 	elif $(HIDE_TERMINALS) true 2>/dev/null; then $(HIDE_TERMINALS) $(BUILD_PACKAGE); \
@@ -182,8 +188,8 @@ test-deb: build-all
 	  DEB_BUILD_OPTIONS=nocheck
 	@$(MAKE) --no-print-directory deb DEB_FOLDER=$(word 2,$(NOCHECK_FOLDERS)) \
 	  DEB_BUILD_PROFILES=nocheck
-	@cmake --build build -j$(JOBS) --target test_package
-	@cd build && env $(TEST_ENV) \
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_package
+	@cd build && $(AS_OWNER) env $(TEST_ENV) \
 	  RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
 	  RUBBLERUN_NOCHECK_DEBS="$$(ls $(addsuffix /rubblerun_*.deb,$(abspath $(NOCHECK_FOLDERS))))" \
 	  tests/release/test_package
@@ -191,7 +197,7 @@ test-deb: build-all
 # Pictures of the game for the README, taken from the real game under an X server of its own.
 .PHONY: screenshots
 screenshots: build-all
-	@env $(TEST_ENV) build/tests/release/takescreenshots docs
+	@$(AS_OWNER) env $(TEST_ENV) build/tests/release/takescreenshots docs
 
 clean:
 	rm -rf build build-sanitize build-fuzz
