@@ -624,20 +624,42 @@ struct Game::Output {
     // Opens the pseudo-terminal and returns the game's side of it, in raw mode: no \r before
     // \n, so the test reads what the game wrote. The test holds that side open until the game
     // has it, so the reader never sees it closed before the game starts.
+    //
+    // Where the system has no pseudo-terminals (a build chroot without /dev/pts), a pipe takes
+    // its place: the game writes its standard output unbuffered, so the same bytes arrive.
     int openConsole() {
         terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        if (terminal < 0) {
+            return pipeInsteadOfTerminal("posix_openpt", errno);
+        }
+        if (grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
             fail("pseudo-terminal");
         }
-        const int console = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        const std::string name = ptsname(terminal);
+        const int console = open(name.c_str(), O_RDWR | O_NOCTTY);
         if (console < 0) {
-            fail("pseudo-terminal");
+            return pipeInsteadOfTerminal(name, errno);
         }
         termios raw{};
         tcgetattr(console, &raw);
         cfmakeraw(&raw);
         tcsetattr(console, TCSANOW, &raw);
         return console;
+    }
+
+    // Says once in the test's log why there is no terminal, then opens a pipe.
+    int pipeInsteadOfTerminal(const std::string& what, const int error) {
+        const std::string reason = what + ": " + std::strerror(error);
+        if (terminal >= 0) {
+            close(terminal);
+            terminal = -1;
+        }
+        static std::once_flag said;
+        std::call_once(said, [&] {
+            std::cerr << "No pseudo-terminal here (" << reason
+                      << "): the game's standard output goes through a pipe.\n";
+        });
+        return openPipe();
     }
 
     // Opens a pipe instead and returns its writing end.

@@ -6,9 +6,10 @@
 // a fresh temporary working folder, optionally deletes chosen files there or puts other bytes or
 // an empty folder in their place, and starts build/rubblerun in that folder on that server.
 // Standard output goes through a pseudo-terminal, so the game writes it line by line as it
-// would to a console, or through a pipe when the options ask for one. The test then sends real key events through XTest, reads the window's
-// pixels, resizes or closes the window, and waits for output or the exit status. Every wait
-// polls with a timeout; nothing sleeps for a fixed time.
+// would to a console, or through a pipe when the options ask for one or the system has no
+// pseudo-terminals (saying so once on standard error). The test then sends real key events
+// through XTest, reads the window's pixels, resizes or closes the window, and waits for output
+// or the exit status. Every wait polls with a timeout; nothing sleeps for a fixed time.
 //
 // When the Game is destroyed it kills the game and its server and removes the folder. If the
 // test has failed by then, it first saves a screenshot under
