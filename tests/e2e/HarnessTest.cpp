@@ -96,6 +96,57 @@ TEST(HarnessProcess, SeesOutputWhileTheProgramRunsAndEndsItOnTeardown) {
     EXPECT_NE(kill(pid, 0), 0) << "the program outlived its Game";
 }
 
+TEST(HarnessProcess, PutsPipesSocketsAndLinksInPlaceOfChosenFiles) {
+    GameOptions options = shell(
+        "test -p data/fire.wav && echo pipe; test -S data/explode.wav && echo socket; "
+        "test -L data/ship.png && readlink data/ship.png; test -c data/ship.png && echo device");
+    options.pipesInPlace = {"fire.wav"};
+    options.socketsInPlace = {"explode.wav"};
+    options.linksInPlace = {{"ship.png", "/dev/zero"}};
+    Game run(options);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.output(), "pipe\nsocket\n/dev/zero\ndevice\n");
+}
+
+// The program opens every other file as usual and stops for good at the held one, until the
+// test ends it.
+TEST(HarnessProcess, HoldsTheProgramAtTheOpeningOfTheHeldFile) {
+    GameOptions options =
+        shell("cat data/tetra.raw >/dev/null && echo opened; exec cat data/title.raw");
+    options.heldFile = "title.raw";
+    Game run(options);
+    ASSERT_TRUE(run.waitUntilHeld()) << run.output() << run.errors();
+    ASSERT_TRUE(run.waitForOutput("opened\n"));
+    EXPECT_FALSE(run.waitForExit(200ms)) << "the held opening returned";
+    run.kill(SIGKILL);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGKILL);
+    EXPECT_EQ(run.output(), "opened\n");
+}
+
+TEST(HarnessProcess, WaitingForAHoldThatNeverComesEndsWhenTheProgramDoes) {
+    GameOptions options = shell("echo done");
+    options.heldFile = "title.raw";
+    Game run(options);
+    EXPECT_FALSE(run.waitUntilHeld());
+    EXPECT_FALSE(run.running());
+}
+
+// The peak counts the program's whole life, however briefly it held the memory.
+TEST(HarnessProcess, ReportsThePeakResidentMemoryOfTheEndedProgram) {
+    constexpr long heldKilobytes = 64 * 1024;
+    Game small(shell("exit 0"));
+    Game large(shell("x=$(head -c " + std::to_string(heldKilobytes * 1024) +
+                     " /dev/zero | tr '\\0' a); x=; exit 0"));
+    EXPECT_EQ(small.peakResidentKilobytes(), 0) << "nothing to tell before it ends";
+    ASSERT_TRUE(small.waitForExit());
+    ASSERT_TRUE(large.waitForExit());
+    EXPECT_GT(small.peakResidentKilobytes(), 0);
+    EXPECT_GT(large.peakResidentKilobytes() - small.peakResidentKilobytes(),
+              heldKilobytes * 9 / 10);
+}
+
 // A window of our own on the harness's server, titled like the game's.
 class HarnessWindow : public ::testing::Test {
 protected:

@@ -14,7 +14,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +42,8 @@ constexpr Milliseconds serverStartTimeout = 15s;
 constexpr Milliseconds windowManagerStartTimeout = 15s;
 constexpr Milliseconds serverStopTimeout = 5s;
 constexpr const char* gameTitle = "Rubblerun";
+// Made in the working folder by the preloaded library once it holds the game.
+constexpr const char* heldMarker = "held-at-open";
 
 // X errors (a window that went away mid-query, a grab during a resize) are recorded instead of
 // ending the test process, as Xlib's default handler would.
@@ -64,12 +69,17 @@ std::string readAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Waits for a child without blocking; empty while it runs.
-std::optional<ExitStatus> reap(const int pid) {
+// Waits for a child without blocking; empty while it runs. Once it has ended, its peak resident
+// memory in kilobytes goes to peakKilobytes, if given.
+std::optional<ExitStatus> reap(const int pid, long* peakKilobytes = nullptr) {
     int status = 0;
-    const pid_t result = waitpid(pid, &status, WNOHANG);
+    rusage usage{};
+    const pid_t result = wait4(pid, &status, WNOHANG, &usage);
     if (result != pid) {
         return std::nullopt;
+    }
+    if (peakKilobytes != nullptr) {
+        *peakKilobytes = usage.ru_maxrss;
     }
     ExitStatus exit;
     exit.exited = WIFEXITED(status);
@@ -154,8 +164,28 @@ int shift(unsigned long mask) {
     return bits;
 }
 
-// The game's data folder: a copy of data/, then the test's deletions, replacements, folders and
-// named pipes.
+// A socket file at `path`, left behind by a listener that has gone.
+void makeSocket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        fail("socket " + path.string());
+    }
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = listener >= 0 && bind(listener, reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof address) == 0;
+    if (listener >= 0) {
+        close(listener);
+    }
+    if (!bound) {
+        fail("socket " + path.string());
+    }
+}
+
+// The game's data folder: a copy of data/, then the test's deletions, replacements, folders,
+// named pipes, sockets and links.
 void copyData(const std::filesystem::path& data, const GameOptions& options) {
     namespace fs = std::filesystem;
     if (fs::exists(sourceFolder() / "data")) {
@@ -179,6 +209,14 @@ void copyData(const std::filesystem::path& data, const GameOptions& options) {
             fail("named pipe " + name);
         }
     }
+    for (const std::string& name : options.socketsInPlace) {
+        fs::remove(data / name);
+        makeSocket(data / name);
+    }
+    for (const auto& [name, target] : options.linksInPlace) {
+        fs::remove(data / name);
+        fs::create_symlink(target, data / name);
+    }
 }
 
 // Everything the game's process is started with, made before the fork.
@@ -187,7 +225,9 @@ struct Launch {
     std::filesystem::path folder;
     std::string display;
     std::string errorFile;
-    std::string preload;  // the GL driver, for a sanitized game
+    std::string preload;   // LD_PRELOAD: the holding library, the GL driver of a sanitized game
+    std::string heldFile;  // as the game opens it
+    std::string heldMarker;
     int console = -1;     // the game's side of the terminal
     int terminal = -1;    // the test's side, which the game does not keep
 };
@@ -209,16 +249,20 @@ struct Launch {
     setenv("DISPLAY", launch.display.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(__SANITIZE_ADDRESS__)
-    // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
     if (!launch.preload.empty()) {
         setenv("LD_PRELOAD", launch.preload.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // The preloaded libraries come before the sanitizer's runtime.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions =
             std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
         setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-    }
 #endif
+    }
+    if (!launch.heldFile.empty()) {
+        setenv("RUBBLERUN_HELD_FILE", launch.heldFile.c_str(), 1);
+        setenv("RUBBLERUN_HELD_MARKER", launch.heldMarker.c_str(), 1);
+    }
     for (const auto& [variable, value] : options.environment) {
         setenv(variable.c_str(), value.c_str(), 1);
     }
@@ -723,7 +767,21 @@ void Game::launch(const GameOptions& options, const int console) {
     plan.folder = workingFolder;
     plan.display = server->name();
     plan.errorFile = (workingFolder / "stderr.txt").string();
-    plan.preload = glDriverPreload();
+    std::vector<std::string> preloads;
+    if (!options.heldFile.empty()) {
+        preloads.push_back(RUBBLERUN_HOLD_LIBRARY);
+        plan.heldFile = "data/" + options.heldFile;
+        plan.heldMarker = (workingFolder / heldMarker).string();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
+    if (const std::string driver = glDriverPreload(); !driver.empty()) {
+        preloads.push_back(driver);
+    }
+#endif
+    for (const std::string& library : preloads) {
+        plan.preload += (plan.preload.empty() ? "" : ":") + library;
+    }
     plan.console = console;
     plan.terminal = standardOutput->terminal;
     gamePid = fork();
@@ -744,7 +802,7 @@ Game::~Game() {
 
 void Game::stop() {
     if (gamePid > 0 && !exitStatus) {
-        exitStatus = reap(gamePid);
+        exitStatus = reap(gamePid, &peakResident);
         if (!exitStatus) {
             endChild(gamePid, SIGKILL, true);
         }
@@ -798,7 +856,7 @@ bool Game::waitForOutput(const std::string& text, const Milliseconds timeout) co
 
 bool Game::running() {
     if (!exitStatus && gamePid > 0) {
-        exitStatus = reap(gamePid);
+        exitStatus = reap(gamePid, &peakResident);
     }
     return !exitStatus.has_value();
 }
@@ -835,6 +893,12 @@ void Game::kill(const int signal) {
     if (running()) {
         ::kill(gamePid, signal);
     }
+}
+
+bool Game::waitUntilHeld(const Milliseconds timeout) {
+    const std::filesystem::path marker = workingFolder / heldMarker;
+    waitUntil([&] { return std::filesystem::exists(marker) || !running(); }, timeout);
+    return std::filesystem::exists(marker);
 }
 
 void Game::press(const std::string& key, const Modifier modifier) {

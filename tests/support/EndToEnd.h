@@ -3,8 +3,9 @@
 // End-to-end runs of the real game, for tests that drive it as a player would.
 //
 // A Game starts its own Xvfb server (24-bit screen, any free display number), copies data/ into
-// a fresh temporary working folder, optionally deletes chosen files there or puts other bytes or
-// an empty folder in their place, and starts build/rubblerun in that folder on that server.
+// a fresh temporary working folder, optionally deletes chosen files there or puts other bytes, an
+// empty folder, a named pipe, a socket or a link in their place, and starts build/rubblerun in
+// that folder on that server.
 // Standard output goes through a pseudo-terminal, so the game writes it line by line as it
 // would to a console, or through a pipe when the options ask for one or the system has no
 // pseudo-terminals (saying so once on standard error). The test then sends real key events
@@ -148,9 +149,16 @@ struct GameOptions {
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
     std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
     std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
-    // Names under data/, each made a named pipe: the game's read of it waits for the test to
-    // open it (under folder()) and write.
+    // Names under data/, each made a named pipe that nothing writes to.
     std::vector<std::string> pipesInPlace;
+    // Names under data/, each made a socket, as a program listening there would leave it.
+    std::vector<std::string> socketsInPlace;
+    // Names under data/, each made a symbolic link to the path given ("/dev/zero").
+    std::vector<std::pair<std::string, std::string>> linksInPlace;
+    // A name under data/ whose opening never returns: a small library preloaded into the game
+    // holds it there for good, so that a test can act on a game caught at that moment
+    // (Game::waitUntilHeld).
+    std::string heldFile;
     bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
     bool copyData = true;  // false: the working folder has no data/ at all
     bool windowManager = false;  // openbox on the server (VirtualDisplay::startWindowManager)
@@ -181,6 +189,12 @@ public:
     bool running();
     // Sends the game a signal, as the kernel's out-of-memory killer or an abort would end it.
     void kill(int signal);
+    // Waits until the game is held at the opening of GameOptions::heldFile; false if it ended
+    // first or the timeout ran out.
+    bool waitUntilHeld(Milliseconds timeout = defaultTimeout);
+    // The most memory the game held resident at any one time, in kilobytes, once it has ended
+    // (waitForExit); 0 before.
+    long peakResidentKilobytes() const { return peakResident; }
     // The processor time the game has used so far, all its threads together.
     Milliseconds processorTime() const;
 
@@ -215,6 +229,7 @@ private:
     std::unique_ptr<Output> standardOutput;
     std::optional<WindowId> gameWindow;
     std::optional<ExitStatus> exitStatus;
+    long peakResident = 0;
     int gamePid = -1;
 };
 
