@@ -1,12 +1,24 @@
 # Rubblerun: `make run` to play, `make test` to run every test.
-# Both install the Debian packages that are missing first.
+# Both install the Debian packages that are missing first, each only the groups it needs.
 
-# Every Debian package the game, its tools, tests and benchmarks need: this is the one list.
-PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
-	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
-	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
-	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
-	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
+# Every Debian package (bookworm) the game, its tools, tests, fuzzer and package need: this is
+# the one list, in groups by purpose. Add a package to the group that needs it.
+# Playing: the compiler, CMake and the game's libraries with their headers (make run, make
+# install, make data).
+PACKAGES_PLAY := cmake make g++ pkg-config
+PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
+PACKAGES_PLAY += libsdl2-dev libsdl2-mixer-dev
+# The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
+PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
+# The full-screen test needs a window manager that honours the full-screen hint.
+PACKAGES_TEST += openbox
+PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
+PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
+# The fuzzer adds these (make fuzz).
+PACKAGES_FUZZ := clang libclang-rt-dev
+# The Debian package and its checks add these to the tests' (make deb, make test-deb).
+PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB)
 
 # What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
 # compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder,
@@ -24,31 +36,62 @@ SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 \
 # CI treats every compiler warning as an error; WERROR=ON does the same anywhere.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
+# As root in a tree that belongs to someone else (sudo make install), whatever writes in the
+# tree runs as its owner, so that nothing in it is left owned by root for the owner's next make.
+TREE_OWNER := $(subst :, ,$(shell stat -c %u:%g "$(CURDIR)"))
+AS_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out 0,$(firstword $(TREE_OWNER)))),\
+	setpriv --reuid=$(firstword $(TREE_OWNER)) --regid=$(lastword $(TREE_OWNER)) --clear-groups)
+
 # $(call run_tests,FOLDER,ENVIRONMENT): ctest in a build folder, under an X server of its own
 # when there is no display.
-run_tests = cd $(1) && $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) ctest --output-on-failure -j$(JOBS)
+run_tests = cd $(1) && $(AS_OWNER) env $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) \
+	ctest --output-on-failure -j$(JOBS)
 
-.PHONY: all deps build run test test-sanitize play-sanitize bench fuzz data clean
-
-all: build
-
-deps:
-	@missing=""; \
-	for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+# $(call install_missing,PACKAGES): installs the packages of the list that are missing, as root
+# directly; as anyone else it prints the one command to run and stops. What they only recommend
+# is left out: nothing here needs it.
+install_missing = missing=""; \
+	for p in $(1); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
-	    apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q $$missing; \
+	    apt-get update -q && DEBIAN_FRONTEND=noninteractive \
+	      apt-get install -y -q --no-install-recommends $$missing; \
 	  else \
 	    echo "Some packages are missing. Install them with:"; \
-	    echo "  sudo apt-get install -y$$missing"; \
+	    echo "  sudo apt-get install -y --no-install-recommends$$missing"; \
 	    exit 1; \
 	  fi; \
 	fi
 
-build: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
-	@cmake --build build -j$(JOBS)
+.PHONY: all deps deps-play deps-test deps-fuzz deps-deb build build-all run test test-sanitize \
+	play-sanitize bench fuzz data clean
+
+all: build
+
+deps:
+	@$(call install_missing,$(PACKAGES))
+deps-play:
+	@$(call install_missing,$(PACKAGES_PLAY))
+deps-test:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST))
+deps-fuzz:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_FUZZ))
+deps-deb:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_DEB))
+
+# The game alone. A build/ that make test has not configured gets no tests, so that playing
+# needs none of their packages; one that it has keeps them.
+build: deps-play
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun
+
+# The game with every test, tool and benchmark.
+build-all: deps-test
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  -DBUILD_TESTING=ON >/dev/null
+	@$(AS_OWNER) cmake --build build -j$(JOBS)
 
 run: build
 	@if [ -z "$$DISPLAY" ]; then \
@@ -57,20 +100,21 @@ run: build
 	fi
 	./build/rubblerun
 
-test: build
+test: build-all
 	@$(call run_tests,build)
 
-test-sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
-	  -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
-	@cmake --build build-sanitize -j$(JOBS)
+test-sanitize: deps-test
+	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	  -DRUBBLERUN_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
+	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS)
 	@$(call run_tests,build-sanitize,$(SANITIZE_ENV))
 
 # Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
 # and sets the sanitizers' options, so that only real faults are reported when the game ends.
-play-sanitize: deps
-	@cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON >/dev/null
-	@cmake --build build-sanitize -j$(JOBS) --target rubblerun
+play-sanitize: deps-play
+	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
+	  $(if $(wildcard build-sanitize/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS) --target rubblerun
 	@if [ -z "$$DISPLAY" ]; then \
 	  echo 'No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized'; \
 	  exit 1; \
@@ -81,64 +125,87 @@ play-sanitize: deps
 # UndefinedBehaviorSanitizer), all at once for FUZZ_SECONDS each from their seeds in
 # fuzz/corpus/<name>/. New inputs they find go to build-fuzz/corpus, which is not committed.
 FUZZ_SECONDS ?= 60
-fuzz: deps
-	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+fuzz: deps-fuzz
+	@$(AS_OWNER) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON -DRUBBLERUN_WERROR=$(WERROR) \
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-	@cmake --build build-fuzz -j$(JOBS) --target fuzzers
-	@fuzz/run build-fuzz $(FUZZ_SECONDS)
+	@$(AS_OWNER) cmake --build build-fuzz -j$(JOBS) --target fuzzers
+	@$(AS_OWNER) fuzz/run build-fuzz $(FUZZ_SECONDS)
 
-bench: build
-	@for b in build/bench/*/bench_*; do [ -x "$$b" ] && $(TEST_ENV) $(XVFB_RUN) $$b; done
+bench: build-all
+	@for b in build/bench/*/bench_*; do \
+	  [ -x "$$b" ] && $(AS_OWNER) env $(TEST_ENV) $(XVFB_RUN) $$b; \
+	done
 
 # Regenerates every file in data/ from the tools.
 data: build
-	@cmake --build build --target data
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target data
 
 # Installs the game under PREFIX as Debian lays out games (the command in PREFIX/games);
-# DESTDIR=<folder> stages the tree there instead.
+# DESTDIR=<folder> stages the tree there instead. INSTALL_RECORD notes what was put in place,
+# and the prefix, for make uninstall, which reads the prefix back from there.
 PREFIX ?= /usr/local
+INSTALL_RECORD ?= build/install_record.txt
 .PHONY: install uninstall
-install: deps
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) >/dev/null
-	@cmake --build build -j$(JOBS) --target rubblerun
-	@cmake --install build
+install: build
+	@dist/install --build build --prefix "$(PREFIX)" --destdir "$(DESTDIR)" \
+	  --record "$(INSTALL_RECORD)"
 
-# Removes what the last `make install` put in place, and the game's own folders.
+# Removes every file the last make install put in place, and the folders it made. A PREFIX or
+# DESTDIR given here must be the install's.
 uninstall:
-	@if [ ! -f build/install_manifest.txt ]; then echo "Nothing installed from this build."; exit 1; fi
-	@sed 's|^|$(DESTDIR)|' build/install_manifest.txt | xargs -d '\n' rm -f
-	@for d in share/games/rubblerun/data share/games/rubblerun lib/games/rubblerun; do \
-	  rmdir "$(DESTDIR)$(PREFIX)/$$d" 2>/dev/null || true; \
-	done
-	@rm build/install_manifest.txt
+	@dist/uninstall --record "$(INSTALL_RECORD)" \
+	  $(if $(filter command% environment%,$(origin PREFIX)),--prefix "$(PREFIX)") \
+	  $(if $(filter command% environment%,$(origin DESTDIR)),--destdir "$(DESTDIR)")
 
-# The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck skips them) from a copy
-# of the sources in build/deb/src, so that nothing is written outside the repository. The
-# package and its build records land in build/deb/.
+# The Debian package, built with its tests (DEB_BUILD_OPTIONS=nocheck or
+# DEB_BUILD_PROFILES=nocheck builds none of them) from a copy of the sources in DEB_FOLDER/src,
+# so that nothing is written outside the repository. The package and its build records land in
+# DEB_FOLDER.
+# DEB_WITHOUT_TERMINAL=yes builds it as a build daemon's chroot may: without /dev/pts, hidden
+# in a mount namespace of its own (a user namespace too as another user than root).
 .PHONY: deb test-deb
-DEB_FOLDER := build/deb
-deb: deps
-	@rm -rf $(DEB_FOLDER) && mkdir -p $(DEB_FOLDER)/src
-	@git ls-files -z --cached --others --exclude-standard | \
-	  tar -cf - --null --no-recursion --ignore-failed-read -T - | tar -xf - -C $(DEB_FOLDER)/src
+DEB_FOLDER ?= build/deb
+HIDE_TERMINALS = unshare $(if $(filter 0,$(shell id -u)),,--map-root-user) --mount \
+	sh -c 'mount -t tmpfs none /dev/pts && exec "$$@"' sh
+BUILD_PACKAGE = $(AS_OWNER) env DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" \
+	DEB_BUILD_PROFILES="$(DEB_BUILD_PROFILES)" dpkg-buildpackage -b -us -uc
+deb: deps-deb
+	@$(AS_OWNER) rm -rf $(DEB_FOLDER)
+	@$(AS_OWNER) mkdir -p $(DEB_FOLDER)/src
+	@$(AS_OWNER) git ls-files -z --cached --others --exclude-standard | \
+	  tar -cf - --null --no-recursion --ignore-failed-read -T - | \
+	  $(AS_OWNER) tar -xf - -C $(DEB_FOLDER)/src
 	@cd $(DEB_FOLDER)/src && \
-	  DEB_BUILD_OPTIONS="parallel=$(JOBS) $(DEB_BUILD_OPTIONS)" dpkg-buildpackage -b -us -uc
+	if [ "$(DEB_WITHOUT_TERMINAL)" != yes ]; then $(BUILD_PACKAGE); \
+	elif $(HIDE_TERMINALS) true 2>/dev/null; then $(HIDE_TERMINALS) $(BUILD_PACKAGE); \
+	else echo "No mount namespace to hide /dev/pts in: the package is built with it."; \
+	  $(BUILD_PACKAGE); \
+	fi
 	@ls $(DEB_FOLDER)/rubblerun_*.deb
 
-# Builds the package and checks it: lintian, its contents against a staged install, and the
-# game started from the unpacked package.
-test-deb: deb build
-	@cmake --build build -j$(JOBS) --target test_package
-	@cd build && $(TEST_ENV) RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
+# Builds the package as a build daemon may, without /dev/pts, and again without its tests, once
+# through the nocheck build option and once through the nocheck build profile. Then checks
+# them: lintian, the contents against a staged install, the game started from the unpacked
+# package, the same bytes with and without the tests, and no test program in the builds without.
+NOCHECK_FOLDERS := build/deb-nocheck build/deb-nocheck-profile
+test-deb: build-all
+	@$(MAKE) --no-print-directory deb DEB_WITHOUT_TERMINAL=yes
+	@$(MAKE) --no-print-directory deb DEB_FOLDER=$(word 1,$(NOCHECK_FOLDERS)) \
+	  DEB_BUILD_OPTIONS=nocheck
+	@$(MAKE) --no-print-directory deb DEB_FOLDER=$(word 2,$(NOCHECK_FOLDERS)) \
+	  DEB_BUILD_PROFILES=nocheck
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_package
+	@cd build && $(AS_OWNER) env $(TEST_ENV) \
+	  RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
+	  RUBBLERUN_NOCHECK_DEBS="$$(ls $(addsuffix /rubblerun_*.deb,$(abspath $(NOCHECK_FOLDERS))))" \
 	  tests/release/test_package
 
 # Pictures of the game for the README, taken from the real game under an X server of its own.
 .PHONY: screenshots
-screenshots: build
-	@cmake --build build -j$(JOBS) --target takescreenshots
-	@$(TEST_ENV) build/tests/release/takescreenshots docs
+screenshots: build-all
+	@$(AS_OWNER) env $(TEST_ENV) build/tests/release/takescreenshots docs
 
 # The Windows game, cross-built with mingw-w64 in build-windows/: the libraries it links are
 # built once from Debian's source packages (windows/build-libraries), then the game, its zip

@@ -1,6 +1,9 @@
 #include "app/Frame.h"
 
+#include "app/Gamepads.h"
+#include "app/HeldKeys.h"
 #include "app/Text.h"
+#include "game/KeyModifiers.h"
 #include "geometry/Random.h"
 #include "sound/Sound.h"
 
@@ -9,6 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -18,6 +22,8 @@ constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
 constexpr const char* windowTitle = "Rubblerun";
 
 constexpr unsigned char escapeKey = 27;
+constexpr unsigned char enterKey = 13;
+constexpr int fullScreenKey = GLUT_KEY_F11;
 
 constexpr std::uint32_t frameRateLineX = 10;
 constexpr std::uint32_t frameRateLineY = 10;
@@ -72,6 +78,7 @@ int runGame(int argc, char** argv, Mode& title) {
     registerCallbacks();
     Random::seed(static_cast<std::uint32_t>(std::time(nullptr)));
     currentMode->onEnter(0, 0);
+    Gamepads::start(title);
     glutMainLoop();
     return 0;
 }
@@ -87,6 +94,8 @@ void displayCallback() {
 }
 
 void idleCallback() {
+    // Once a pass of the main loop, outside any frame.
+    Gamepads::poll();
     glutPostRedisplay();
 }
 
@@ -99,15 +108,26 @@ void keyboardCallback(const unsigned char key, int, int) {
     if (key == escapeKey) {
         quitGame();
     }
+    if (key == enterKey && (KeyModifiers::current() & GLUT_ACTIVE_ALT) != 0) {
+        glutFullScreenToggle();
+    }
     currentMode->onKey(key);
 }
 
 void specialCallback(const int key, int, int) {
-    currentMode->onSpecialKey(key);
+    // A key that repeats while held down, without a release between, toggles only once.
+    if (key == fullScreenKey && !HeldKeys::held(fullScreenKey)) {
+        glutFullScreenToggle();
+    }
+    // The modifiers matter only once a pad shares the key; the query is the one the game's
+    // own key handling makes in the same callback.
+    const std::optional<int> modifiers =
+        Gamepads::connected() > 0 ? std::optional<int>(KeyModifiers::current()) : std::nullopt;
+    HeldKeys::keyboardPress(key, modifiers);
 }
 
 void specialUpCallback(const int key, int, int) {
-    currentMode->onSpecialKeyUp(key);
+    HeldKeys::keyboardRelease(key);
 }
 
 void closeCallback() {

@@ -4,16 +4,19 @@
 
 #include <array>
 
-// Starts the program: sound, the window, the callbacks, the title screen, the main loop. Does
-// not return.
+// Starts the program: sound, the window, the callbacks, the title screen, the gamepads, the
+// main loop. Does not return.
 int runGame(int argc, char** argv, Mode& title);
 
 // The window callbacks, registered in this order. Each reads currentMode when it runs.
 void reshapeCallback(int width, int height);
 void displayCallback();
-void idleCallback();
+void idleCallback();  // also reads the gamepads
 void visibilityCallback(int state);
-void keyboardCallback(unsigned char key, int x, int y);  // Escape quits before any mode sees it
+// Escape quits before any mode sees it; Alt+Enter toggles full screen and still reaches the mode.
+void keyboardCallback(unsigned char key, int x, int y);
+// F11 toggles full screen and still reaches the mode. Special keys go through HeldKeys, which
+// the gamepads share.
 void specialCallback(int key, int x, int y);
 void specialUpCallback(int key, int x, int y);
 // Closing the window through the window system quits like Escape.

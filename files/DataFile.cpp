@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,28 +21,43 @@ OpenedDataFile refusedBySystem(const int error) {
                    std::string("it cannot be opened (") + std::strerror(error) + ")");
 }
 
+// Why what is at a path, links followed, is no data file; nothing for a regular file.
+std::optional<OpenedDataFile> refusalOf(const struct stat& status) {
+    if (S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return refused(DataFileProblem::folder, "it is a folder, not a file");
+    }
+    return refused(DataFileProblem::notRegular, "it is not a regular file");
+}
+
 }  // namespace
 
 OpenedDataFile openDataFile(const char* path) {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer that never comes; the descriptor is
-    // checked before anything reads from it.
+    // Look before opening: opening a device may act on it (a tape rewinds, a terminal becomes
+    // ours), and opening a socket fails with a reason that does not say what is there.
+    struct stat status {};
+    if (stat(path, &status) != 0) {
+        return refusedBySystem(errno);
+    }
+    if (std::optional<OpenedDataFile> refusal = refusalOf(status)) {
+        return std::move(*refusal);
+    }
+    // What is at the path can change in between. Without O_NONBLOCK, opening a FIFO waits for a
+    // writer that never comes, so the opened file is checked again before anything reads it.
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
         return refusedBySystem(errno);
     }
-    struct stat status {};
     if (fstat(descriptor, &status) != 0) {
         const int error = errno;
         close(descriptor);
         return refusedBySystem(error);
     }
-    if (S_ISDIR(status.st_mode)) {
+    if (std::optional<OpenedDataFile> refusal = refusalOf(status)) {
         close(descriptor);
-        return refused(DataFileProblem::folder, "it is a folder, not a file");
-    }
-    if (!S_ISREG(status.st_mode)) {
-        close(descriptor);
-        return refused(DataFileProblem::notRegular, "it is not a regular file");
+        return std::move(*refusal);
     }
     // A regular file reads the same either way; blocking reads keep stdio's usual behaviour.
     const int flags = fcntl(descriptor, F_GETFL);
@@ -56,5 +72,8 @@ OpenedDataFile openDataFile(const char* path) {
         close(descriptor);
         return refusedBySystem(error);
     }
-    return OpenedDataFile{DataFileHandle(file), DataFileProblem::none, {}};
+    return OpenedDataFile{DataFileHandle(file),
+                          DataFileProblem::none,
+                          {},
+                          static_cast<std::uintmax_t>(status.st_size)};
 }

@@ -14,4 +14,8 @@ int current() { return overridden ? *overridden : glutGetModifiers(); }
 
 void override(const std::optional<int> modifiers) { overridden = modifiers; }
 
+Held::Held(const int modifiers) : before(overridden) { overridden = modifiers; }
+
+Held::~Held() { overridden = before; }
+
 }  // namespace KeyModifiers

@@ -11,4 +11,17 @@ int current();
 // For tests: while set, current() returns this value; std::nullopt restores the real query.
 void override(std::optional<int> modifiers);
 
+// Sets current() to modifiers for as long as it lives, then puts back whatever was in force
+// before it: a gamepad presses keys with the modifiers a keyboard would hold for them.
+class Held {
+public:
+    explicit Held(int modifiers);
+    ~Held();
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+
+private:
+    std::optional<int> before;
+};
+
 }  // namespace KeyModifiers

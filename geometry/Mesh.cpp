@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "files/DataFile.h"
 #include "geometry/ModelReader.h"
 #include "geometry/PngTexture.h"
 
@@ -75,11 +76,12 @@ bool readColouredTriangle(ModelReader& reader, Triangle& triangle) {
 
 // Both formats: open, replace the triangles with every complete one in the file, report.
 void readModel(Mesh& mesh, const char* path, const bool coloured) {
-    std::FILE* file = std::fopen(path, "r");
-    if (file == nullptr) {
+    // Only a regular file: a FIFO or a device in the model's place would hang or never end.
+    OpenedDataFile opened = openDataFile(path);
+    if (!opened) {
         refuseUnreadableModel(path);
     }
-    ModelReader reader(file);
+    ModelReader reader(opened.file.get());
     mesh.hasColours = coloured;
     mesh.clear();
     for (;;) {
@@ -97,7 +99,7 @@ void readModel(Mesh& mesh, const char* path, const bool coloured) {
     // A file that opens but cannot be read (a folder, a device error) is as unusable as one
     // that cannot be opened; only its end, or text that is not a number, ends a model.
     const bool unreadable = reader.failed();
-    std::fclose(file);
+    opened.file.reset();
     if (unreadable) {
         refuseUnreadableModel(path);
     }

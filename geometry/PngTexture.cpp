@@ -1,5 +1,7 @@
 #include "geometry/PngTexture.h"
 
+#include "files/DataFile.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <png.h>
@@ -171,33 +173,33 @@ const PngImage* decodeOnce(const char* path, const double displayGamma) {
     return &lastDecoded->image;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The image of the largest sides, four bytes a pixel, with room for the filter byte of every
 // row, the deflate blocks' headers and the chunks around them even when it is stored without
 // compression: no file longer than this is a texture the loader could take.
 constexpr std::size_t largestPngFile =
     std::size_t{largestPngSide} * largestPngSide * 4 + (std::size_t{1} << 20);
 
-// The file's bytes; nothing for a file that cannot be read, or one longer than any PNG the loader
-// takes (a device or a pipe that never ends included), which is read no further than that.
+// The file's bytes; nothing for a file that cannot be read, one that is not a regular file (a
+// FIFO or a device, which could block or never end), or one longer than any PNG the loader takes.
+// A file that says it is that long is not read at all, and one that grows while it is read is
+// read no further than that.
 std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
-    if (file == nullptr) {
+    const OpenedDataFile opened = openDataFile(path);
+    if (!opened || opened.size > largestPngFile) {
         return std::nullopt;
     }
+    std::FILE* const file = opened.file.get();
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(opened.size));
     std::uint8_t block[16384];
     std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file.get())) > 0) {
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
         if (got > largestPngFile - bytes.size()) {
             return std::nullopt;
         }
         bytes.insert(bytes.end(), block, block + got);
     }
-    if (std::ferror(file.get()) != 0) {
+    if (std::ferror(file) != 0) {
         return std::nullopt;
     }
     return bytes;
@@ -206,7 +208,7 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
 }  // namespace
 
 std::optional<PngImage> decodePng(const char* path, const double displayGamma) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+    const DataFileHandle file = openDataFile(path).file;
     if (file == nullptr) {
         return std::nullopt;
     }

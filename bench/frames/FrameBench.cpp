@@ -3,7 +3,7 @@
 // server of its own with Mesa's software renderer, at each window size. Every run is a fresh
 // process with the frame probe preloaded, so the figures are what a player sees on the screen:
 //   start-up     exec to the first frame swapped, split at the loader, static construction,
-//                sound set-up, the window and the first frame;
+//                sound set-up, the window, the gamepads' start and the first frame;
 //   title, game  frames per second on the title and in a fresh wave, with the CPU time of each
 //                thread;
 //   wave start   space on the title to the first game frame swapped, split into the key's
@@ -452,12 +452,18 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
         return finish("no first frame");
     }
     run.startUp = milliseconds(started, log.swapDone[0]);
+    // The gamepads start between the window and the first display; the floor has none.
+    const double gamepads = log.padsStarting != 0 && log.padsStarted != 0
+                                ? milliseconds(log.padsStarting, log.padsStarted)
+                                : 0.0;
     run.startUpSplit = {
         {"loader and libraries", milliseconds(started, log.libcStart)},
         {"static construction", milliseconds(log.libcStart, log.mainEntered)},
         {"main to glutInit (sound)", milliseconds(log.mainEntered, log.glutInitEntered)},
         {"window", milliseconds(log.glutInitEntered, log.windowCreated)},
-        {"to the first display", milliseconds(log.windowCreated, log.firstDisplay)},
+        {"gamepads (SDL)", gamepads},
+        {"the rest to the first display",
+         milliseconds(log.windowCreated, log.firstDisplay) - gamepads},
         {"first frame", milliseconds(log.firstDisplay, log.swapDone[0])},
     };
 

@@ -1,9 +1,11 @@
 // Preloaded into the game or the text floor by the frame benchmark: notes when each swap
-// returns, when the program reaches main, glutInit and its window, and when the keyboard
-// callback runs, into the benchmark's shared record. It passes every call on unchanged, so the
+// returns, when the program reaches main, glutInit and its window, how long SDL's game
+// controller support takes to start, and when the keyboard callback runs, into the benchmark's
+// shared record. It passes every call on unchanged, so the
 // program issues the same calls as without it.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
+#include <SDL.h>
 #include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -114,6 +116,20 @@ int glutCreateWindow(const char* title) {
         log->heapAtWindow = heapInUse();
     }
     return window;
+}
+
+// The game starts its sound and its gamepads through here; only the gamepads' start is noted.
+int SDL_InitSubSystem(const Uint32 flags) {
+    static const auto real = next<int (*)(Uint32)>("SDL_InitSubSystem");
+    ProbeLog* log = (flags & SDL_INIT_GAMECONTROLLER) != 0 ? attach() : nullptr;
+    if (log != nullptr) {
+        log->padsStarting = now();
+    }
+    const int result = real(flags);
+    if (log != nullptr) {
+        log->padsStarted = now();
+    }
+    return result;
 }
 
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {

@@ -17,6 +17,8 @@ struct ProbeLog {
     std::uint64_t mainEntered;  // static construction is done
     std::uint64_t glutInitEntered;
     std::uint64_t windowCreated;  // glutCreateWindow has returned
+    // SDL's game controller support starting, and started (0 in a program without it)
+    std::uint64_t padsStarting, padsStarted;
     std::uint64_t firstDisplay;   // the first display callback begins
     // Heap in use at the same moments, and after the first frame: what each step keeps.
     std::uint64_t heapAtLibcStart, heapAtMain, heapAtGlutInit, heapAtWindow, heapAfterFirstFrame;

@@ -96,6 +96,30 @@ bool showsPrompt(const Image& image) {
     return promptPixels(image) >= promptLetterPixels;
 }
 
+int shipPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(cx - 24, cy - 24, cx + 24, cy + 24, isLit);
+}
+
+int shotPixels(const Image& image) {
+    const int cx = image.width / 2;
+    const int cy = image.height / 2;
+    return image.count(0, 30, image.width, image.height - 30, isCyan) -
+           image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
+}
+
+bool fireUntilShotsShow(endtoend::Game& game) {
+    using namespace std::chrono_literals;
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        game.tap("space");
+        if (game.waitForImage([](const Image& i) { return shotPixels(i) >= 6; }, 2500ms)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<int> leftmost(const Image& image, const int x0, const int y0, const int x1,
                             const int y1, bool (*test)(Pixel)) {
     for (int x = std::max(x0, 0); x < std::min(x1, image.width); ++x) {

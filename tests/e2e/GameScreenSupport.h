@@ -26,6 +26,15 @@ bool isLit(Pixel p);  // anything but black
 int promptPixels(const Image& image);
 bool showsPrompt(const Image& image);
 
+// Lit pixels of the ship within 24 pixels of the centre of the field; the rocks of a new wave
+// start at least 50 units (128 pixels) away.
+int shipPixels(const Image& image);
+// Cyan away from the ship: shots that have left it.
+int shotPixels(const Image& image);
+// Taps space until cyan shots show. A ship lost to an early rock does not fire; once its two
+// seconds are up the next space brings it back and the one after fires.
+bool fireUntilShotsShow(endtoend::Game& game);
+
 // Leftmost column of the box x0 <= x < x1, y0 <= y < y1 that holds a pixel passing the test.
 std::optional<int> leftmost(const Image& image, int x0, int y0, int x1, int y1,
                             bool (*test)(Pixel));

@@ -20,8 +20,10 @@
 namespace {
 
 using namespace endtoend;
-using screens::isCyan;
+using screens::fireUntilShotsShow;
 using screens::isLit;
+using screens::shipPixels;
+using screens::shotPixels;
 using screens::showsPrompt;
 
 // In a window this tall the field (y from -100 to 100 of -136 to 136) ends well below the score
@@ -35,34 +37,6 @@ bool showsScoreLine(const Image& image, const int score, const int lives) {
 
 bool showsAScoreLine(const Image& image) {
     return screens::readScoreLine(image).has_value();
-}
-
-// Lit pixels of the ship within 24 pixels of the centre of the field; the rocks of a new wave
-// start at least 50 units (128 pixels) away.
-int shipPixels(const Image& image) {
-    const int cx = image.width / 2;
-    const int cy = image.height / 2;
-    return image.count(cx - 24, cy - 24, cx + 24, cy + 24, isLit);
-}
-
-// Cyan away from the ship: shots that have left it.
-int shotPixels(const Image& image) {
-    const int cx = image.width / 2;
-    const int cy = image.height / 2;
-    return image.count(0, 30, image.width, image.height - 30, isCyan) -
-           image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
-}
-
-// Taps space until cyan shots show. A ship lost to an early rock does not fire; once its two
-// seconds are up the next space brings it back and the one after fires.
-bool fireUntilShotsShow(Game& game) {
-    for (int attempt = 0; attempt < 6; ++attempt) {
-        game.tap("space");
-        if (game.waitForImage([](const Image& i) { return shotPixels(i) >= 6; }, 2500ms)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 class GameScreen : public ::testing::Test {

@@ -10,12 +10,18 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -88,6 +94,57 @@ TEST(HarnessProcess, SeesOutputWhileTheProgramRunsAndEndsItOnTeardown) {
         pid = std::stoi(run.output().substr(6));
     }
     EXPECT_NE(kill(pid, 0), 0) << "the program outlived its Game";
+}
+
+TEST(HarnessProcess, PutsPipesSocketsAndLinksInPlaceOfChosenFiles) {
+    GameOptions options = shell(
+        "test -p data/fire.wav && echo pipe; test -S data/explode.wav && echo socket; "
+        "test -L data/ship.png && readlink data/ship.png; test -c data/ship.png && echo device");
+    options.pipesInPlace = {"fire.wav"};
+    options.socketsInPlace = {"explode.wav"};
+    options.linksInPlace = {{"ship.png", "/dev/zero"}};
+    Game run(options);
+    ASSERT_TRUE(run.waitForExit());
+    EXPECT_EQ(run.output(), "pipe\nsocket\n/dev/zero\ndevice\n");
+}
+
+// The program opens every other file as usual and stops for good at the held one, until the
+// test ends it.
+TEST(HarnessProcess, HoldsTheProgramAtTheOpeningOfTheHeldFile) {
+    GameOptions options =
+        shell("cat data/tetra.raw >/dev/null && echo opened; exec cat data/title.raw");
+    options.heldFile = "title.raw";
+    Game run(options);
+    ASSERT_TRUE(run.waitUntilHeld()) << run.output() << run.errors();
+    ASSERT_TRUE(run.waitForOutput("opened\n"));
+    EXPECT_FALSE(run.waitForExit(200ms)) << "the held opening returned";
+    run.kill(SIGKILL);
+    const auto status = run.waitForExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->signal, SIGKILL);
+    EXPECT_EQ(run.output(), "opened\n");
+}
+
+TEST(HarnessProcess, WaitingForAHoldThatNeverComesEndsWhenTheProgramDoes) {
+    GameOptions options = shell("echo done");
+    options.heldFile = "title.raw";
+    Game run(options);
+    EXPECT_FALSE(run.waitUntilHeld());
+    EXPECT_FALSE(run.running());
+}
+
+// The peak counts the program's whole life, however briefly it held the memory.
+TEST(HarnessProcess, ReportsThePeakResidentMemoryOfTheEndedProgram) {
+    constexpr long heldKilobytes = 64 * 1024;
+    Game small(shell("exit 0"));
+    Game large(shell("x=$(head -c " + std::to_string(heldKilobytes * 1024) +
+                     " /dev/zero | tr '\\0' a); x=; exit 0"));
+    EXPECT_EQ(small.peakResidentKilobytes(), 0) << "nothing to tell before it ends";
+    ASSERT_TRUE(small.waitForExit());
+    ASSERT_TRUE(large.waitForExit());
+    EXPECT_GT(small.peakResidentKilobytes(), 0);
+    EXPECT_GT(large.peakResidentKilobytes() - small.peakResidentKilobytes(),
+              heldKilobytes * 9 / 10);
 }
 
 // A window of our own on the harness's server, titled like the game's.
@@ -214,6 +271,68 @@ TEST(HarnessServers, EachHasADisplayOfItsOwn) {
     const VirtualDisplay first;
     const VirtualDisplay second;
     EXPECT_NE(first.name(), second.name());
+}
+
+// ---- without a pseudo-terminal ----------------------------------------------------------------
+
+// A build chroot may have no /dev/pts. These cases of this program run again in a mount
+// namespace whose /dev/pts is an empty folder, where no pseudo-terminal can be opened: the
+// harness must read every program's output through a pipe instead and say so once.
+const std::vector<std::string> casesWithoutATerminal{
+    "Statuses/HarnessExit.ReportsTheStatusAndEveryLineWritten/Zero",
+    "Statuses/HarnessExit.ReportsTheStatusAndEveryLineWritten/Killed",
+    "HarnessProcess.SeesOutputWhileTheProgramRunsAndEndsItOnTeardown",
+    "TitleScreen.ReadsTheTitleAndSixteenRocksBeforeTheWindowOpens",
+    "TitleScreen.EscapeQuitsWithStatusZero"};
+
+// Standard output and standard error of a shell command line, and its exit status.
+std::pair<int, std::string> runCommand(const std::string& commandLine) {
+    std::string output;
+    std::FILE* pipe = popen(("( " + commandLine + " ) </dev/null 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        return {-1, output};
+    }
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+        output.append(buffer, got);
+    }
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
+}
+
+bool canOpenATerminal() {
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0) {
+        return false;
+    }
+    close(terminal);
+    return true;
+}
+
+TEST(HarnessWithoutATerminal, RunsProgramsAndTheGameReadingTheirOutputThroughAPipe) {
+    std::string filter;
+    for (const std::string& name : casesWithoutATerminal) {
+        filter += (filter.empty() ? "" : ":") + name;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string cases = "'" + self + "' --gtest_filter='" + filter + "'";
+    std::string commandLine = cases;
+    if (canOpenATerminal()) {
+        // as another user, the namespace needs a user namespace of its own to mount in
+        const std::string unshare =
+            geteuid() == 0 ? "unshare --mount" : "unshare --map-root-user --mount";
+        const auto [usable, why] = runCommand(unshare + " true");
+        if (usable != 0) {
+            GTEST_SKIP() << "no mount namespace to hide /dev/pts in: " << why;
+        }
+        commandLine = unshare + " sh -c 'mount -t tmpfs none /dev/pts && exec \"$@\"' sh " + cases;
+    }
+    const auto [status, output] = runCommand(commandLine);
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("No pseudo-terminal here ("), std::string::npos) << output;
+    for (const std::string& name : casesWithoutATerminal) {
+        EXPECT_NE(output.find("[       OK ] " + name + " ("), std::string::npos) << name;
+    }
 }
 
 }  // namespace

@@ -5,48 +5,24 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/GameScreenSupport.h"
+#include "tests/e2e/ModelLines.h"
 #include "tests/support/EndToEnd.h"
 
 namespace {
 
 using namespace endtoend;
 
-// Triangles in each model the game reads, from the files themselves.
-struct ModelSizes {
-    int title = 0;
-    int rock = 0;
-    int ship = 0;
-};
-
-ModelSizes modelSizes() {
-    const auto data = sourceFolder() / "data";
-    return {screens::rawTriangleCount(data / "title.raw"),
-            screens::rawTriangleCount(data / "tetra.raw"),
-            screens::rawTriangleCount(data / "newship.raw")};
-}
-
-std::string readLine(const int triangles) {
-    return "Read " + std::to_string(triangles) + " triangles\n";
-}
-
-// What the title screen prints while it is built: its model, then its sixteen rocks.
-std::string titleLines(const ModelSizes& sizes) {
-    std::string text = readLine(sizes.title);
-    for (int i = 0; i < 16; ++i) {
-        text += readLine(sizes.rock);
-    }
-    return text;
-}
+using modellines::ModelSizes;
+using modellines::modelSizes;
+using modellines::readLine;
+using modellines::titleLines;
 
 bool drawnOnce(const Image& image) {
     return image.count(0, 0, image.width, image.height,
@@ -64,7 +40,7 @@ struct Ending {
     std::function<std::string(const ModelSizes&)> output;
     std::function<void(Game&)> act = [](Game&) {};  // once the game has started
     std::vector<std::string> deletedFiles = {};
-    std::vector<std::string> pipesInPlace = {};
+    std::string heldFile = {};  // the game stops for good at its opening
     int exitCode = 0;  // when it exits
     int signal = 0;    // when it is killed instead
 };
@@ -80,7 +56,7 @@ TEST_P(OutputOnAPipe, HoldsEveryLineExactlyAsWritten) {
     GameOptions options;
     options.outputOnPipe = true;
     options.deletedFiles = ending.deletedFiles;
-    options.pipesInPlace = ending.pipesInPlace;
+    options.heldFile = ending.heldFile;
     Game game(options);
     ending.act(game);
     const auto status = game.waitForExit();
@@ -94,19 +70,11 @@ TEST_P(OutputOnAPipe, HoldsEveryLineExactlyAsWritten) {
     EXPECT_EQ(game.output(), ending.output(modelSizes()));
 }
 
-// The rock model is a named pipe: the game stops in the middle of building the title screen,
-// waiting for it, and ends there as a model too large for memory would end it.
+// The game is held at the opening of the rock model, in the middle of building the title
+// screen, and ends there as a model too large for memory would end it.
 void killWhileTheRocksAreRead(Game& game, const int signal) {
-    const std::string rockModel = (game.folder() / "data/tetra.raw").string();
-    int writer = -1;
-    // Opening without waiting succeeds once the game has the pipe open for reading.
-    ASSERT_TRUE(waitUntil([&] {
-        writer = open(rockModel.c_str(), O_WRONLY | O_NONBLOCK);
-        return writer >= 0 || !game.running();
-    }));
-    ASSERT_GE(writer, 0) << "the game ended before it read the rocks";
+    ASSERT_TRUE(game.waitUntilHeld()) << "the game ended before it read the rocks";
     game.kill(signal);
-    close(writer);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,12 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{.label = "KilledBuildingTheTitle",
                .output = [](const ModelSizes& s) { return readLine(s.title); },
                .act = [](Game& g) { killWhileTheRocksAreRead(g, SIGKILL); },
-               .pipesInPlace = {"tetra.raw"},
+               .heldFile = "tetra.raw",
                .signal = SIGKILL},
         Ending{.label = "AbortedBuildingTheTitle",
                .output = [](const ModelSizes& s) { return readLine(s.title); },
                .act = [](Game& g) { killWhileTheRocksAreRead(g, SIGABRT); },
-               .pipesInPlace = {"tetra.raw"},
+               .heldFile = "tetra.raw",
                .signal = SIGABRT},
         Ending{.label = "QuitWithEscape",
                .output = titleLines,

@@ -52,6 +52,7 @@ TEST_F(DataFileTest, OpensARegularFileForReadingItsBytes) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened.problem, DataFileProblem::none);
     EXPECT_EQ(opened.reason, "");
+    EXPECT_EQ(opened.size, 7u);
     char bytes[16] = {};
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.file.get()), 7u);
     EXPECT_STREQ(bytes, "1 2 3\r\n");
@@ -76,6 +77,9 @@ class DataFileRefusalTest : public DataFileTest, public testing::WithParamInterf
 // Every refusal comes back at once: none of these may wait for a writer or read without end.
 TEST_P(DataFileRefusalTest, RefusesWithoutBlockingAndSaysWhy) {
     const std::string target = GetParam().make(scratch);
+    if (target.empty()) {
+        GTEST_SKIP() << "nothing of this kind can be made here";
+    }
     const OpenedDataFile opened = openDataFile(target.c_str());
     EXPECT_FALSE(opened);
     EXPECT_EQ(opened.file, nullptr);
@@ -100,13 +104,24 @@ std::string socketAt(const Scratch& folder) {
     return socketPath;
 }
 
+// A block device to link to, or nothing on a machine (a container) that shows none.
+std::string linkToABlockDevice(const Scratch& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/dev", error)) {
+        if (entry.is_block_file(error)) {
+            fs::create_symlink(entry.path(), folder.path("tetra.raw"));
+            return folder.path("tetra.raw");
+        }
+    }
+    return "";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NotARegularFile, DataFileRefusalTest,
     testing::Values(
         Refusal{"Missing", [](const Scratch& s) { return s.path("fire.wav"); },
                 DataFileProblem::missing, "it cannot be opened (No such file"},
-        Refusal{"MissingFolderOnTheWay",
-                [](const Scratch& s) { return s.path("data/fire.wav"); },
+        Refusal{"MissingFolderOnTheWay", [](const Scratch& s) { return s.path("data/fire.wav"); },
                 DataFileProblem::missing, "it cannot be opened ("},
         Refusal{"Folder",
                 [](const Scratch& s) {
@@ -130,9 +145,17 @@ INSTANTIATE_TEST_SUITE_P(
                     return s.path("ship.png");
                 },
                 DataFileProblem::notRegular, "it is not a regular file"},
-        // Opening a socket file fails outright (ENXIO) on Linux: refused all the same.
-        Refusal{"Socket", [](const Scratch& s) { return socketAt(s); },
-                DataFileProblem::cannotOpen, "it cannot be opened ("},
+        Refusal{"LinkToABlockDevice", linkToABlockDevice, DataFileProblem::notRegular,
+                "it is not a regular file"},
+        // Opening a socket file fails outright (ENXIO) on Linux, which would not say why.
+        Refusal{"Socket", [](const Scratch& s) { return socketAt(s); }, DataFileProblem::notRegular,
+                "it is not a regular file"},
+        Refusal{"LinkToItself",
+                [](const Scratch& s) {
+                    fs::create_symlink(s.path("explode.wav"), s.path("explode.wav"));
+                    return s.path("explode.wav");
+                },
+                DataFileProblem::cannotOpen, "it cannot be opened (Too many levels"},
         Refusal{"DanglingLink",
                 [](const Scratch& s) {
                     fs::create_symlink(s.path("nowhere"), s.path("newship.raw"));

@@ -4,13 +4,16 @@
 #include <ostream>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "geometry/Mesh.h"
 #include "tests/geometry/ModelFiles.h"
+#include "tests/geometry/PeakMemory.h"
 #include "tests/support/DeathTests.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/Vec3Matchers.h"
@@ -103,13 +106,25 @@ INSTANTIATE_TEST_SUITE_P(
                               modelTriangleLimit}),
     ByCaseName{});
 
-// The reader takes the file a piece at a time: a device that never ends costs no more memory
-// than a short file, and reading stops at its first byte that is not a number.
-TEST_F(ModelReading, AFileThatNeverEndsIsReadInBoundedMemory) {
-    ::testing::internal::CaptureStdout();
-    mesh.load("/dev/zero");
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Read 0 triangles\n");
-    EXPECT_EQ(mesh.triangleCount(), 0);
+// The reader takes the file a piece at a time: a file far longer than memory costs no more
+// memory than a short file, and reading stops at its first byte that is not a number. The child
+// measures its own peak, which a reader that held the file would raise by gigabytes.
+TEST_F(ModelReading, AFileFarLongerThanMemoryIsReadInBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    scratch.writeLong("long.raw", nineNumbers, farLongerThanMemory);
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            const std::int64_t before = peakResidentBytes();
+            mesh.load("long.raw");
+            const std::int64_t growth = peakResidentBytes() - before;
+            if (growth > boundedGrowth) {
+                std::printf("grew by %lld bytes\n", static_cast<long long>(growth));
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^Read 1 triangles\n$");
 }
 
 TEST_F(ModelReading, NumbersTakeTheWholeFloatSyntax) {
@@ -266,7 +281,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MissingCase{"RawcExplicit", "no/such/folder/model.txt", true},
                       // opened, but every read fails: as unusable as a missing file
                       MissingCase{"Folder", RUBBLERUN_SOURCE_DIR "/data", false},
-                      MissingCase{"FolderRawcExplicit", RUBBLERUN_SOURCE_DIR "/data", true}),
+                      MissingCase{"FolderRawcExplicit", RUBBLERUN_SOURCE_DIR "/data", true},
+                      // a device would be read without end: refused before it is read
+                      MissingCase{"CharacterDevice", "/dev/zero", false},
+                      MissingCase{"CharacterDeviceRawcExplicit", "/dev/zero", true}),
     ByCaseName{});
 
 struct OversizedCase {

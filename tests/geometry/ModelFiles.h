@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -37,6 +38,14 @@ public:
         std::ofstream out(path, std::ios::binary);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
         return path.string();
+    }
+
+    // `start`, then zero bytes up to `length`, which take no room on the disc.
+    std::string writeLong(const std::string& name, const std::string_view start,
+                          const std::uintmax_t length) const {
+        const std::string file = write(name, start);
+        std::filesystem::resize_file(file, length);
+        return file;
     }
 
     std::string path(const std::string& name) const { return (folder / name).string(); }

@@ -5,6 +5,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "geometry/Mesh.h"
 #include "geometry/PngTexture.h"
 #include "tests/geometry/ModelFiles.h"
+#include "tests/geometry/PeakMemory.h"
 #include "tests/geometry/PngFiles.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
@@ -558,14 +560,34 @@ TEST_F(TextureLoading, AFileGoneSinceItsLastLoadIsRefused) {
     glDeleteTextures(1, &texture);
 }
 
-// A file that never ends (a device, a pipe) is read only as far as the longest PNG the loader
-// could take, then refused, as a file that is not a PNG is.
-TEST_F(TextureLoading, AFileThatNeverEndsIsRefusedInBoundedMemory) {
+// A device that never ends is not a file: it is refused before anything is read from it, as a
+// file that is not a PNG is.
+TEST_F(TextureLoading, ADeviceThatNeverEndsIsRefused) {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     EXPECT_FALSE(loadPngIntoBoundTexture("/dev/zero"));
     glDeleteTextures(1, &texture);
+}
+
+// A file longer than any PNG the loader could take is refused without being read into memory.
+// The child measures its own peak, which holding the longest PNG's worth of the file would raise
+// by hundreds of megabytes.
+TEST(TextureFile, AFileFarLongerThanAnyPngIsRefusedInBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ScratchFolder scratch;
+    const std::string path =
+        scratch.writeLong("ship.png", encodePng(distinctRgb(2, 2)), farLongerThanMemory);
+    EXPECT_EXIT(
+        {
+            const std::int64_t before = peakResidentBytes();
+            const bool loaded = loadPngIntoBoundTexture(path.c_str());
+            const std::int64_t growth = peakResidentBytes() - before;
+            std::fprintf(stderr, "%s, grew by %s\n", loaded ? "loaded" : "refused",
+                         growth > boundedGrowth ? std::to_string(growth).c_str() : "little");
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^refused, grew by little\n$");
 }
 
 TEST_F(TextureLoading, ADisplayGammaSetBetweenLoadsIsHonoured) {
@@ -644,6 +666,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      [](const ScratchFolder& s) {
                                          return s.write("ship.png", "0 0 0 1 0 0 0 1 0\n");
                                      }},
+                      UnloadableCase{"CharacterDevice",
+                                     [](const ScratchFolder&) { return std::string("/dev/zero"); }},
                       UnloadableCase{"Truncated",
                                      [](const ScratchFolder& s) {
                                          const std::string png = noisyPng();

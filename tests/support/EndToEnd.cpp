@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -13,7 +14,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -35,8 +39,11 @@ namespace {
 
 constexpr Milliseconds pollInterval = 5ms;
 constexpr Milliseconds serverStartTimeout = 15s;
+constexpr Milliseconds windowManagerStartTimeout = 15s;
 constexpr Milliseconds serverStopTimeout = 5s;
 constexpr const char* gameTitle = "Rubblerun";
+// Made in the working folder by the preloaded library once it holds the game.
+constexpr const char* heldMarker = "held-at-open";
 
 // X errors (a window that went away mid-query, a grab during a resize) are recorded instead of
 // ending the test process, as Xlib's default handler would.
@@ -62,12 +69,17 @@ std::string readAll(const std::filesystem::path& file) {
     return text.str();
 }
 
-// Waits for a child without blocking; empty while it runs.
-std::optional<ExitStatus> reap(const int pid) {
+// Waits for a child without blocking; empty while it runs. Once it has ended, its peak resident
+// memory in kilobytes goes to peakKilobytes, if given.
+std::optional<ExitStatus> reap(const int pid, long* peakKilobytes = nullptr) {
     int status = 0;
-    const pid_t result = waitpid(pid, &status, WNOHANG);
+    rusage usage{};
+    const pid_t result = wait4(pid, &status, WNOHANG, &usage);
     if (result != pid) {
         return std::nullopt;
+    }
+    if (peakKilobytes != nullptr) {
+        *peakKilobytes = usage.ru_maxrss;
     }
     ExitStatus exit;
     exit.exited = WIFEXITED(status);
@@ -152,8 +164,28 @@ int shift(unsigned long mask) {
     return bits;
 }
 
-// The game's data folder: a copy of data/, then the test's deletions, replacements, folders and
-// named pipes.
+// A socket file at `path`, left behind by a listener that has gone.
+void makeSocket(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.string().size() >= sizeof address.sun_path) {
+        errno = ENAMETOOLONG;
+        fail("socket " + path.string());
+    }
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool bound = listener >= 0 && bind(listener, reinterpret_cast<const sockaddr*>(&address),
+                                             sizeof address) == 0;
+    if (listener >= 0) {
+        close(listener);
+    }
+    if (!bound) {
+        fail("socket " + path.string());
+    }
+}
+
+// The game's data folder: a copy of data/, then the test's deletions, replacements, folders,
+// named pipes, sockets and links.
 void copyData(const std::filesystem::path& data, const GameOptions& options) {
     namespace fs = std::filesystem;
     if (fs::exists(sourceFolder() / "data")) {
@@ -177,6 +209,14 @@ void copyData(const std::filesystem::path& data, const GameOptions& options) {
             fail("named pipe " + name);
         }
     }
+    for (const std::string& name : options.socketsInPlace) {
+        fs::remove(data / name);
+        makeSocket(data / name);
+    }
+    for (const auto& [name, target] : options.linksInPlace) {
+        fs::remove(data / name);
+        fs::create_symlink(target, data / name);
+    }
 }
 
 // Everything the game's process is started with, made before the fork.
@@ -185,7 +225,9 @@ struct Launch {
     std::filesystem::path folder;
     std::string display;
     std::string errorFile;
-    std::string preload;  // the GL driver, for a sanitized game
+    std::string preload;   // LD_PRELOAD: the holding library, the GL driver of a sanitized game
+    std::string heldFile;  // as the game opens it
+    std::string heldMarker;
     int console = -1;     // the game's side of the terminal
     int terminal = -1;    // the test's side, which the game does not keep
 };
@@ -207,16 +249,20 @@ struct Launch {
     setenv("DISPLAY", launch.display.c_str(), 1);
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-#if defined(__SANITIZE_ADDRESS__)
-    // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
     if (!launch.preload.empty()) {
         setenv("LD_PRELOAD", launch.preload.c_str(), 1);
+#if defined(__SANITIZE_ADDRESS__)
+        // The preloaded libraries come before the sanitizer's runtime.
         const char* asan = std::getenv("ASAN_OPTIONS");
         const std::string asanOptions =
             std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0";
         setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
-    }
 #endif
+    }
+    if (!launch.heldFile.empty()) {
+        setenv("RUBBLERUN_HELD_FILE", launch.heldFile.c_str(), 1);
+        setenv("RUBBLERUN_HELD_MARKER", launch.heldMarker.c_str(), 1);
+    }
     for (const auto& [variable, value] : options.environment) {
         setenv(variable.c_str(), value.c_str(), 1);
     }
@@ -363,6 +409,9 @@ VirtualDisplay::VirtualDisplay(const int width, const int height) {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    if (windowManagerPid > 0) {
+        endChild(windowManagerPid, SIGTERM, false);
+    }
     if (display != nullptr) {
         XCloseDisplay(display);
     }
@@ -371,13 +420,35 @@ VirtualDisplay::~VirtualDisplay() {
     }
 }
 
-std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) const {
+namespace {
+
+// The window manager's own window, once it has announced that it runs.
+bool windowManagerRuns(Display* display) {
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool read =
+        XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                           &type, &format, &count, &left, &data) == Success;
+    const bool announced = read && type == XA_WINDOW && count == 1;
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return announced;
+}
+
+// The first viewable window with this title among window and its descendants, depth first.
+std::optional<WindowId> findTitled(Display* display, const Window window, const std::string& title,
+                                   const int depth) {
     Window root = 0;
     Window parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     std::optional<WindowId> found;
-    if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
         return found;
     }
     for (unsigned int i = 0; i < count && !found; ++i) {
@@ -390,11 +461,56 @@ std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) con
             }
             XFree(name);
         }
+        // a window manager's frames hold the programs' windows a level or two down
+        if (!found && depth > 0) {
+            found = findTitled(display, children[i], title, depth - 1);
+        }
     }
     if (children != nullptr) {
         XFree(children);
     }
     return found;
+}
+
+}  // namespace
+
+void VirtualDisplay::startWindowManager() {
+    if (windowManagerPid > 0) {
+        return;
+    }
+    windowManagerPid = fork();
+    if (windowManagerPid < 0) {
+        fail("fork for the window manager");
+    }
+    if (windowManagerPid == 0) {
+        endWithParent();
+        const int quiet = open("/dev/null", O_RDWR);
+        dup2(quiet, STDIN_FILENO);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        setenv("DISPLAY", displayName.c_str(), 1);
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    bool ended = false;
+    waitUntil(
+        [&] {
+            ended = ended || reap(windowManagerPid).has_value();
+            return ended || windowManagerRuns(display);
+        },
+        windowManagerStartTimeout);
+    if (ended || !windowManagerRuns(display)) {
+        if (!ended) {
+            endChild(windowManagerPid, SIGKILL, false);
+        }
+        windowManagerPid = -1;
+        throw std::runtime_error("openbox did not start (is the openbox package installed?)");
+    }
+}
+
+std::optional<WindowId> VirtualDisplay::findWindow(const std::string& title) const {
+    constexpr int framesDeep = 2;
+    return findTitled(display, DefaultRootWindow(display), title, framesDeep);
 }
 
 std::optional<WindowSize> VirtualDisplay::size(const WindowId window) const {
@@ -403,6 +519,22 @@ std::optional<WindowSize> VirtualDisplay::size(const WindowId window) const {
         return std::nullopt;
     }
     return WindowSize{attributes.width, attributes.height};
+}
+
+std::optional<WindowPlace> VirtualDisplay::place(const WindowId window) const {
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    if (XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child) ==
+        0) {
+        return std::nullopt;
+    }
+    return WindowPlace{x, y};
+}
+
+WindowSize VirtualDisplay::screenSize() const {
+    const int screen = DefaultScreen(display);
+    return WindowSize{DisplayWidth(display, screen), DisplayHeight(display, screen)};
 }
 
 void VirtualDisplay::focus(const WindowId window) const {
@@ -536,20 +668,42 @@ struct Game::Output {
     // Opens the pseudo-terminal and returns the game's side of it, in raw mode: no \r before
     // \n, so the test reads what the game wrote. The test holds that side open until the game
     // has it, so the reader never sees it closed before the game starts.
+    //
+    // Where the system has no pseudo-terminals (a build chroot without /dev/pts), a pipe takes
+    // its place: the game writes its standard output unbuffered, so the same bytes arrive.
     int openConsole() {
         terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
+        if (terminal < 0) {
+            return pipeInsteadOfTerminal("posix_openpt", errno);
+        }
+        if (grantpt(terminal) != 0 || unlockpt(terminal) != 0) {
             fail("pseudo-terminal");
         }
-        const int console = open(ptsname(terminal), O_RDWR | O_NOCTTY);
+        const std::string name = ptsname(terminal);
+        const int console = open(name.c_str(), O_RDWR | O_NOCTTY);
         if (console < 0) {
-            fail("pseudo-terminal");
+            return pipeInsteadOfTerminal(name, errno);
         }
         termios raw{};
         tcgetattr(console, &raw);
         cfmakeraw(&raw);
         tcsetattr(console, TCSANOW, &raw);
         return console;
+    }
+
+    // Says once in the test's log why there is no terminal, then opens a pipe.
+    int pipeInsteadOfTerminal(const std::string& what, const int error) {
+        const std::string reason = what + ": " + std::strerror(error);
+        if (terminal >= 0) {
+            close(terminal);
+            terminal = -1;
+        }
+        static std::once_flag said;
+        std::call_once(said, [&] {
+            std::cerr << "No pseudo-terminal here (" << reason
+                      << "): the game's standard output goes through a pipe.\n";
+        });
+        return openPipe();
     }
 
     // Opens a pipe instead and returns its writing end.
@@ -573,7 +727,10 @@ struct Game::Output {
 };
 
 Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
-    server = std::make_unique<VirtualDisplay>();
+    server = std::make_unique<VirtualDisplay>(options.screen.width, options.screen.height);
+    if (options.windowManager) {
+        server->startWindowManager();
+    }
     char pattern[] = "/tmp/rubblerun-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         fail("temporary folder");
@@ -606,12 +763,25 @@ void Game::launch(const GameOptions& options, const int console) {
     const std::filesystem::path program =
         options.program.empty() ? buildFolder() / "rubblerun" : options.program;
     plan.arguments.push_back(program.string());
-    plan.arguments.insert(plan.arguments.end(), options.arguments.begin(),
-                          options.arguments.end());
+    plan.arguments.insert(plan.arguments.end(), options.arguments.begin(), options.arguments.end());
     plan.folder = workingFolder;
     plan.display = server->name();
     plan.errorFile = (workingFolder / "stderr.txt").string();
-    plan.preload = glDriverPreload();
+    std::vector<std::string> preloads;
+    if (!options.heldFile.empty()) {
+        preloads.push_back(RUBBLERUN_HOLD_LIBRARY);
+        plan.heldFile = "data/" + options.heldFile;
+        plan.heldMarker = (workingFolder / heldMarker).string();
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitized game's leak check must see Mesa's allocations under Mesa's own names.
+    if (const std::string driver = glDriverPreload(); !driver.empty()) {
+        preloads.push_back(driver);
+    }
+#endif
+    for (const std::string& library : preloads) {
+        plan.preload += (plan.preload.empty() ? "" : ":") + library;
+    }
     plan.console = console;
     plan.terminal = standardOutput->terminal;
     gamePid = fork();
@@ -632,7 +802,7 @@ Game::~Game() {
 
 void Game::stop() {
     if (gamePid > 0 && !exitStatus) {
-        exitStatus = reap(gamePid);
+        exitStatus = reap(gamePid, &peakResident);
         if (!exitStatus) {
             endChild(gamePid, SIGKILL, true);
         }
@@ -686,7 +856,7 @@ bool Game::waitForOutput(const std::string& text, const Milliseconds timeout) co
 
 bool Game::running() {
     if (!exitStatus && gamePid > 0) {
-        exitStatus = reap(gamePid);
+        exitStatus = reap(gamePid, &peakResident);
     }
     return !exitStatus.has_value();
 }
@@ -723,6 +893,12 @@ void Game::kill(const int signal) {
     if (running()) {
         ::kill(gamePid, signal);
     }
+}
+
+bool Game::waitUntilHeld(const Milliseconds timeout) {
+    const std::filesystem::path marker = workingFolder / heldMarker;
+    waitUntil([&] { return std::filesystem::exists(marker) || !running(); }, timeout);
+    return std::filesystem::exists(marker);
 }
 
 void Game::press(const std::string& key, const Modifier modifier) {

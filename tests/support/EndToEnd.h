@@ -3,12 +3,14 @@
 // End-to-end runs of the real game, for tests that drive it as a player would.
 //
 // A Game starts its own Xvfb server (24-bit screen, any free display number), copies data/ into
-// a fresh temporary working folder, optionally deletes chosen files there or puts other bytes or
-// an empty folder in their place, and starts build/rubblerun in that folder on that server.
+// a fresh temporary working folder, optionally deletes chosen files there or puts other bytes, an
+// empty folder, a named pipe, a socket or a link in their place, and starts build/rubblerun in
+// that folder on that server.
 // Standard output goes through a pseudo-terminal, so the game writes it line by line as it
-// would to a console, or through a pipe when the options ask for one. The test then sends real key events through XTest, reads the window's
-// pixels, resizes or closes the window, and waits for output or the exit status. Every wait
-// polls with a timeout; nothing sleeps for a fixed time.
+// would to a console, or through a pipe when the options ask for one or the system has no
+// pseudo-terminals (saying so once on standard error). The test then sends real key events
+// through XTest, reads the window's pixels, resizes or closes the window, and waits for output
+// or the exit status. Every wait polls with a timeout; nothing sleeps for a fixed time.
 //
 // When the Game is destroyed it kills the game and its server and removes the folder. If the
 // test has failed by then, it first saves a screenshot under
@@ -88,20 +90,34 @@ struct WindowSize {
     bool operator==(const WindowSize&) const = default;
 };
 
+// A window's top-left corner on the screen, in pixels.
+struct WindowPlace {
+    int x = 0;
+    int y = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
 // An Xvfb server of our own, so that parallel tests never take each other's keyboard focus.
 class VirtualDisplay {
 public:
     explicit VirtualDisplay(int width = 1024, int height = 1024);  // throws if Xvfb fails
-    ~VirtualDisplay();
+    ~VirtualDisplay();  // stops the window manager, if one runs, then the server
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     const std::string& name() const { return displayName; }  // for DISPLAY, e.g. ":12"
     _XDisplay* connection() const { return display; }
 
-    // A mapped top-level window with this title, if there is one.
+    // Starts openbox on the server and waits until it manages windows: a window manager that
+    // honours the full-screen request, as a desktop's does. Throws if it does not start.
+    void startWindowManager();
+
+    // A mapped top-level window with this title, if there is one; under a window manager, the
+    // program's window inside the manager's frame.
     std::optional<WindowId> findWindow(const std::string& title) const;
     std::optional<WindowSize> size(WindowId window) const;
+    std::optional<WindowPlace> place(WindowId window) const;
+    WindowSize screenSize() const;
 
     void focus(WindowId window) const;  // keyboard focus and the pointer into the window
     void press(const std::string& key, Modifier modifier = Modifier::none) const;
@@ -123,6 +139,7 @@ private:
     std::string displayName;
     _XDisplay* display = nullptr;
     int serverPid = -1;
+    int windowManagerPid = -1;
 };
 
 struct GameOptions {
@@ -132,11 +149,20 @@ struct GameOptions {
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
     std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
     std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
-    // Names under data/, each made a named pipe: the game's read of it waits for the test to
-    // open it (under folder()) and write.
+    // Names under data/, each made a named pipe that nothing writes to.
     std::vector<std::string> pipesInPlace;
+    // Names under data/, each made a socket, as a program listening there would leave it.
+    std::vector<std::string> socketsInPlace;
+    // Names under data/, each made a symbolic link to the path given ("/dev/zero").
+    std::vector<std::pair<std::string, std::string>> linksInPlace;
+    // A name under data/ whose opening never returns: a small library preloaded into the game
+    // holds it there for good, so that a test can act on a game caught at that moment
+    // (Game::waitUntilHeld).
+    std::string heldFile;
     bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
     bool copyData = true;  // false: the working folder has no data/ at all
+    bool windowManager = false;  // openbox on the server (VirtualDisplay::startWindowManager)
+    WindowSize screen{1024, 1024};
 };
 
 class Game {
@@ -163,6 +189,12 @@ public:
     bool running();
     // Sends the game a signal, as the kernel's out-of-memory killer or an abort would end it.
     void kill(int signal);
+    // Waits until the game is held at the opening of GameOptions::heldFile; false if it ended
+    // first or the timeout ran out.
+    bool waitUntilHeld(Milliseconds timeout = defaultTimeout);
+    // The most memory the game held resident at any one time, in kilobytes, once it has ended
+    // (waitForExit); 0 before.
+    long peakResidentKilobytes() const { return peakResident; }
     // The processor time the game has used so far, all its threads together.
     Milliseconds processorTime() const;
 
@@ -197,6 +229,7 @@ private:
     std::unique_ptr<Output> standardOutput;
     std::optional<WindowId> gameWindow;
     std::optional<ExitStatus> exitStatus;
+    long peakResident = 0;
     int gamePid = -1;
 };
 

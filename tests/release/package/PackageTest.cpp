@@ -1,14 +1,18 @@
 // The Debian package that `make deb` built (its path in RUBBLERUN_DEB): lintian finds no error
 // and no warning, it holds exactly the files of a staged install and its documentation, its
 // fields come from the changelog and dh_shlibdeps, and the game unpacked from it starts from
-// any folder.
+// any folder. Built without its tests (the packages in RUBBLERUN_NOCHECK_DEBS), it is the same
+// package, and its build compiled no test program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/release/ReleaseSupport.h"
 
@@ -119,6 +123,73 @@ TEST_F(Package, UnpackedGameShowsTheTitleFromAnyFolderWithTheDataOfTheRepository
     EXPECT_TRUE(fileBytes(prefix / launcherPath) ==
                 fileBytes(endtoend::sourceFolder() / "dist/rubblerun"));
     expectTitleThenCleanExit(prefix / launcherPath);
+}
+
+// The packages built without their tests: through the nocheck build option, and through the
+// nocheck build profile.
+std::vector<fs::path> packagesWithoutTests() {
+    const char* paths = std::getenv("RUBBLERUN_NOCHECK_DEBS");
+    std::vector<fs::path> packages;
+    std::istringstream in(paths != nullptr ? paths : "");
+    for (std::string path; in >> path;) {
+        packages.emplace_back(path);
+    }
+    return packages;
+}
+
+TEST_F(Package, IsTheSameByteForByteWhenBuiltWithoutItsTests) {
+    const std::vector<fs::path> others = packagesWithoutTests();
+    ASSERT_FALSE(others.empty()) << "RUBBLERUN_NOCHECK_DEBS names no package (run make test-deb)";
+    const std::string bytes = fileBytes(package());
+    for (const fs::path& other : others) {
+        EXPECT_TRUE(fileBytes(other) == bytes) << other << " differs from " << package();
+    }
+}
+
+// What a package's build compiled for the tests and benchmarks: the object files and programs
+// under tests/ and bench/ of its build tree (obj-*/ beside debian/), and any program elsewhere
+// that holds GoogleTest's code.
+std::vector<std::string> testProgramsBuilt(const fs::path& deb, const bool lookInsidePrograms) {
+    std::vector<std::string> built;
+    const fs::path source = deb.parent_path() / "src";
+    for (const auto& tree : fs::directory_iterator(source)) {
+        if (!tree.is_directory() || tree.path().filename().string().rfind("obj-", 0) != 0) {
+            continue;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(tree.path())) {
+            if (!entry.is_regular_file() || entry.is_symlink()) {
+                continue;
+            }
+            const std::string path = fs::relative(entry.path(), tree.path()).string();
+            const bool object = entry.path().extension() == ".o";
+            std::ifstream in(entry.path(), std::ios::binary);
+            char magic[4] = {};
+            in.read(magic, sizeof magic);
+            const bool program = std::string(magic, sizeof magic) == "\x7f" "ELF" && !object;
+            const bool testFolder = path.rfind("tests/", 0) == 0 || path.rfind("bench/", 0) == 0;
+            if ((object || program) && testFolder) {
+                built.push_back(path);
+            } else if (program && lookInsidePrograms &&
+                       fileBytes(entry.path()).find("testing8internal") != std::string::npos) {
+                built.push_back(path + " (links GoogleTest)");
+            }
+        }
+    }
+    return built;
+}
+
+TEST(PackageBuild, WithoutItsTestsCompilesNoTestProgram) {
+    ASSERT_FALSE(package().empty()) << "RUBBLERUN_DEB names no package (run make test-deb)";
+    const std::vector<std::string> withTests = testProgramsBuilt(package(), false);
+    ASSERT_NE(std::find(withTests.begin(), withTests.end(), "tests/e2e/test_e2e"), withTests.end())
+        << "the build with its tests must show its test programs to this check";
+    const std::vector<fs::path> others = packagesWithoutTests();
+    ASSERT_FALSE(others.empty()) << "RUBBLERUN_NOCHECK_DEBS names no package (run make test-deb)";
+    for (const fs::path& other : others) {
+        const std::vector<std::string> built = testProgramsBuilt(other, true);
+        EXPECT_TRUE(built.empty()) << other << "'s build compiled " << built.size()
+                                   << " test files, the first " << built.front();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// What the gamepads cost: starting SDL's game controller support (once, before the main loop),
+// and the read of the pads in every pass of the main loop, with no pad and with two pads whose
+// sticks are held. Needs no display.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "app/Gamepads.h"
+#include "app/HeldKeys.h"
+#include "app/Mode.h"
+
+namespace {
+
+// A screen that takes every key and does nothing with it.
+Mode quietScreen;
+
+// Two virtual pads described as SDL's standard controller, held by their joystick handles.
+std::vector<SDL_Joystick*> plugInPads(const int count) {
+    std::vector<SDL_Joystick*> pads;
+    for (int i = 0; i < count; ++i) {
+        SDL_VirtualJoystickDesc description;
+        SDL_zero(description);
+        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        description.naxes = SDL_CONTROLLER_AXIS_MAX;
+        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
+        description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
+        description.name = "Benchmark pad";
+        const int index = SDL_JoystickAttachVirtualEx(&description);
+        if (index >= 0) {
+            pads.push_back(SDL_JoystickOpen(index));
+        }
+    }
+    return pads;
+}
+
+void BM_StartAndStop(benchmark::State& state) {
+    currentMode = &quietScreen;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Gamepads::start(quietScreen));
+        Gamepads::stop();
+    }
+    currentMode = nullptr;
+}
+BENCHMARK(BM_StartAndStop)->Unit(benchmark::kMillisecond);
+
+void BM_PollWithoutAPad(benchmark::State& state) {
+    currentMode = &quietScreen;
+    if (!Gamepads::start(quietScreen)) {
+        state.SkipWithError("no game controller support");
+        return;
+    }
+    std::uint64_t now = 0;
+    for (auto _ : state) {
+        Gamepads::poll(now += 16);
+    }
+    Gamepads::stop();
+    currentMode = nullptr;
+}
+BENCHMARK(BM_PollWithoutAPad)->Unit(benchmark::kMicrosecond);
+
+// Each pass, both sticks swing from one side to the other: a press and a release a pad.
+void BM_PollTwoPadsSwinging(benchmark::State& state) {
+    currentMode = &quietScreen;
+    if (!Gamepads::start(quietScreen)) {
+        state.SkipWithError("no game controller support");
+        return;
+    }
+    const std::vector<SDL_Joystick*> pads = plugInPads(2);
+    std::uint64_t now = 0;
+    Gamepads::poll(now);
+    if (Gamepads::connected() != 2) {
+        state.SkipWithError("no virtual pads");
+    }
+    bool toTheLeft = false;
+    for (auto _ : state) {
+        toTheLeft = !toTheLeft;
+        for (SDL_Joystick* pad : pads) {
+            SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, toTheLeft ? -32768 : 32767);
+        }
+        Gamepads::poll(now += 16);
+    }
+    for (SDL_Joystick* pad : pads) {
+        SDL_JoystickClose(pad);
+    }
+    Gamepads::stop();
+    HeldKeys::forgetAll();
+    currentMode = nullptr;
+}
+BENCHMARK(BM_PollTwoPadsSwinging)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
