@@ -90,5 +90,7 @@ OpenedDataFile openDataFile(const char* path) {
         return refused(DataFileProblem::cannotOpen,
                        std::string("it cannot be opened (") + std::strerror(error) + ")");
     }
-    return OpenedDataFile{DataFileHandle(file), DataFileProblem::none, {}};
+    const std::uintmax_t size =
+        (std::uintmax_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+    return OpenedDataFile{DataFileHandle(file), DataFileProblem::none, {}, size};
 }

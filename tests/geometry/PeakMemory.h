@@ -1,15 +1,10 @@
 #pragma once
 
-#include <sys/resource.h>
-
 #include <cstdint>
 
-// The most memory this process has held resident at any one time so far, in bytes.
-inline std::int64_t peakResidentBytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return std::int64_t{usage.ru_maxrss} * 1024;
-}
+// The most memory this process has held resident at any one time so far, in bytes
+// (tests/geometry/PeakMemory.cpp; its Windows twin in windows/).
+std::int64_t peakResidentBytes();
 
 // A file far longer than memory, for readers that must take it a piece at a time: 64 GiB, which
 // a sparse file holds in no room on the disc.

@@ -57,6 +57,7 @@ TEST_F(DataFileTest, OpensARegularFileForReadingItsExactBytes) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened.problem, DataFileProblem::none);
     EXPECT_EQ(opened.reason, "");
+    EXPECT_EQ(opened.size, 8u);
     char bytes[16] = {};
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, opened.file.get()), 8u);
     EXPECT_STREQ(bytes, "1 2\x1a 3\r\n");
