@@ -4,7 +4,7 @@
 # Every Debian package the game, its tools, tests and benchmarks need: this is the one list.
 PACKAGES := cmake make g++ pkg-config clang libclang-rt-14-dev \
 	freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev \
-	libsdl2-dev libsdl2-mixer-dev libx11-dev libxtst-dev \
+	libsdl2-dev libxmp-dev libx11-dev libxtst-dev \
 	xvfb xauth libgtest-dev libgmock-dev libbenchmark-dev \
 	debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream groff-base man-db
 
