@@ -100,7 +100,9 @@ struct Voice {
     std::size_t playedBytes = 0;
     int volume = fullVoiceVolume;
     int panning = centrePanning;
-    std::array<int, 2> levels = {SDL_MIX_MAXVOLUME, SDL_MIX_MAXVOLUME};  // left, right
+    // SDL's mixing levels (0 to 128): each side's for stereo output, the volume's for mono.
+    std::array<int, 2> sideLevels = {SDL_MIX_MAXVOLUME, SDL_MIX_MAXVOLUME};
+    int level = SDL_MIX_MAXVOLUME;
 };
 
 // Everything the library holds. Handles are small numbers (index + 1), never addresses, so
@@ -175,9 +177,9 @@ void mixInto(Library& lib, Uint8* stream, const int length) {
         const Sample& sound = *voice.sound;
         const std::size_t count = std::min(sound.bytes - voice.playedBytes, std::size_t(length));
         for (int side = 0; side < sound.sideCount; ++side) {
+            const int level = sound.sideCount == 2 ? voice.sideLevels[std::size_t(side)] : voice.level;
             SDL_MixAudioFormat(stream, sound.sides[std::size_t(side)].data() + voice.playedBytes,
-                               lib.output.format, Uint32(count),
-                               voice.levels[std::size_t(side)]);
+                               lib.output.format, Uint32(count), level);
         }
         voice.playedBytes += count;
         if (voice.playedBytes == sound.bytes) {
@@ -386,10 +388,15 @@ FileBytes readDataFile(const char* fileName, const std::size_t largest) {
         return read;
     }
     std::FILE* file = opened.file.get();
+    const std::string tooLarge = "it is larger than " + std::to_string(largest >> 20) + " MB";
     // One read of the size the file has now; the loop still takes whatever else it holds.
     std::size_t chunk = fileReadChunk;
     if (std::fseek(file, 0, SEEK_END) == 0) {
         const long size = std::ftell(file);
+        if (size >= 0 && std::uint64_t(size) > largest) {
+            read.problem = tooLarge;
+            return read;
+        }
         chunk = size >= 0 ? std::size_t(size) + 1 : chunk;
         std::rewind(file);
     }
@@ -400,7 +407,7 @@ FileBytes readDataFile(const char* fileName, const std::size_t largest) {
         const std::size_t count = std::fread(read.bytes.data() + start, 1, chunk, file);
         read.bytes.resize(start + count);
         if (read.bytes.size() > largest) {
-            read.problem = "it is larger than " + std::to_string(largest >> 20) + " MB";
+            read.problem = tooLarge;
             return read;
         }
         if (count < chunk) {
@@ -518,7 +525,7 @@ std::optional<std::string> loadModuleBytes(const std::string& bytes, Module& mod
         return "it is not an XM module";
     }
     if (loaded != 0) {
-        return "it is damaged: the module player cannot load it";
+        return "it is damaged, so the module player cannot load it";
     }
     xmp_module_info info{};
     xmp_get_module_info(module.player.get(), &info);
@@ -860,8 +867,8 @@ void setLevels(Voice& voice) {
     const int pan = voice.panning;
     const int left = pan <= centrePanning ? full : (full - pan) * full / (full - centrePanning);
     const int right = pan >= centrePanning ? full : pan * full / centrePanning;
-    const int level = voice.volume * SDL_MIX_MAXVOLUME / fullVoiceVolume;
-    voice.levels = {level * left / full, level * right / full};
+    voice.level = voice.volume * SDL_MIX_MAXVOLUME / fullVoiceVolume;
+    voice.sideLevels = {voice.level * left / full, voice.level * right / full};
 }
 
 // The module plays in its own player, so the voices it counts stay free for effects; each
