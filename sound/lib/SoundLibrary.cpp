@@ -109,7 +109,7 @@ struct Voice {
 // a stale or failed handle finds nothing instead of freed memory.
 struct Library {
     bool initialised = false;
-    bool audioStarted = false;  // SDL's audio subsystem is up
+    bool audioStarted = false;     // SDL's audio subsystem is up
     SDL_AudioDeviceID device = 0;  // open, on a real device or the dummy driver
     SDL_AudioSpec output{};
     std::string startFailure;
@@ -177,7 +177,8 @@ void mixInto(Library& lib, Uint8* stream, const int length) {
         const Sample& sound = *voice.sound;
         const std::size_t count = std::min(sound.bytes - voice.playedBytes, std::size_t(length));
         for (int side = 0; side < sound.sideCount; ++side) {
-            const int level = sound.sideCount == 2 ? voice.sideLevels[std::size_t(side)] : voice.level;
+            const int level =
+                sound.sideCount == 2 ? voice.sideLevels[std::size_t(side)] : voice.level;
             SDL_MixAudioFormat(stream, sound.sides[std::size_t(side)].data() + voice.playedBytes,
                                lib.output.format, Uint32(count), level);
         }
@@ -260,8 +261,7 @@ bool listsAnOutputDevice(const std::string& standIn) {
 // A driver that can only offer a stand-in for its default device cannot say whether there is
 // one, so it is passed over (SDL_AUDIODRIVER still reaches it). Why the last one failed, or
 // that none had a device, goes into `reason`.
-bool openFirstListedDevice(Library& lib, const DeviceParameters& parameters,
-                           std::string& reason) {
+bool openFirstListedDevice(Library& lib, const DeviceParameters& parameters, std::string& reason) {
     const std::string standIn = standInDeviceName();
     reason = "no audio device was found";
     for (int index = 0; index < SDL_GetNumAudioDrivers(); ++index) {
@@ -497,8 +497,9 @@ bool patternPlaysANote(const xmp_module& module, const int pattern) {
 // A module that can only play silence: none of its samples holds any sound, or no pattern in
 // its order table plays a note (an order table naming only patterns it does not hold is one).
 bool playsOnlySilence(const xmp_module& module) {
-    const bool anySound = std::any_of(module.xxs, module.xxs + std::max(module.smp, 0),
-                                      [](const xmp_sample& sample) { return sampleSounds(sample); });
+    const bool anySound =
+        std::any_of(module.xxs, module.xxs + std::max(module.smp, 0),
+                    [](const xmp_sample& sample) { return sampleSounds(sample); });
     bool anyNote = false;
     for (int order = 0; order < module.len && !anyNote; ++order) {
         anyNote = patternPlaysANote(module, module.xxo[order]);
@@ -700,7 +701,8 @@ std::optional<std::string> unmixable(const DecodedWav& wav, const SDL_AudioSpec&
     const std::uint64_t outputFrameBytes =
         std::uint64_t(output.channels) * (SDL_AUDIO_BITSIZE(output.format) / 8);
     const std::uint64_t rate = std::uint64_t(wav.format.freq);
-    const std::uint64_t mixedFrames = wav.bytes / frameBytes * std::uint64_t(output.freq) / rate + 1;
+    const std::uint64_t mixedFrames =
+        wav.bytes / frameBytes * std::uint64_t(output.freq) / rate + 1;
     if (mixedFrames * outputFrameBytes * std::uint64_t(sides) > largestMixedSampleBytes) {
         return "it would take more than " + std::to_string(largestMixedSampleBytes >> 20) +
                " MB once mixed (" + std::to_string(wav.format.freq) + " Hz)";
@@ -727,8 +729,8 @@ bool drain(SDL_AudioStream* stream, std::vector<Uint8>& converted) {
 std::optional<std::string> convert(const DecodedWav& wav, const SDL_AudioSpec& output,
                                    std::vector<Uint8>& converted) {
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
-        SDL_NewAudioStream(wav.format.format, wav.format.channels, wav.format.freq,
-                           output.format, output.channels, output.freq),
+        SDL_NewAudioStream(wav.format.format, wav.format.channels, wav.format.freq, output.format,
+                           output.channels, output.freq),
         SDL_FreeAudioStream);
     const std::size_t frameBytes =
         std::size_t(wav.format.channels) * (SDL_AUDIO_BITSIZE(wav.format.format) / 8);
@@ -740,8 +742,8 @@ std::optional<std::string> convert(const DecodedWav& wav, const SDL_AudioSpec& o
         converting = SDL_AudioStreamPut(stream.get(), wav.buffer.get() + at, int(count)) == 0 &&
                      drain(stream.get(), converted);
     }
-    converting = converting && SDL_AudioStreamFlush(stream.get()) == 0 &&
-                 drain(stream.get(), converted);
+    converting =
+        converting && SDL_AudioStreamFlush(stream.get()) == 0 && drain(stream.get(), converted);
     if (!converting) {
         return std::string("it cannot be converted for the mix (") + SDL_GetError() + ")";
     }
@@ -856,9 +858,8 @@ SoundWord freeSample(SoundWord handle) {
 // The voice of a handle, or nothing.
 Voice* findVoice(SoundWord handle) {
     auto& voices = library().voices;
-    return handle >= 1 && handle <= voices.size() && voices[handle - 1].taken
-               ? &voices[handle - 1]
-               : nullptr;
+    return handle >= 1 && handle <= voices.size() && voices[handle - 1].taken ? &voices[handle - 1]
+                                                                              : nullptr;
 }
 
 // Panning keeps the nearer side at full and fades the other: 128 leaves both sides whole.

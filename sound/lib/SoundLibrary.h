@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <map>
 
-// Our sound library, on SDL2's audio device and libxmp. A program reaches it only by ordinal, through the table
-// below, as it would import a closed library: every entry takes up to three machine words
-// (numbers, addresses, handles; unused ones are 0) and returns 0 on success, 1 on failure.
+// Our sound library, on SDL2's audio device and libxmp. A program reaches it only by ordinal,
+// through the table below, as it would import a closed library: every entry takes up to three
+// machine words (numbers, addresses, handles; unused ones are 0) and returns 0 on success, 1 on
+// failure.
 //
 // Nothing here stops the program: with no sound device it plays through SDL's dummy driver
 // and prints one line saying so; a bad file silences only that sound, and one that is there
@@ -27,7 +28,7 @@ enum class SoundOrdinal : int {
     loadSample = 144,       // (file, handle*, 0): load a WAV sample; stores its handle, 0 when
                             // it cannot be loaded
     openVoices = 109,       // (count): open that many voices for effects (at most 256)
-    createVoice = 118,      // (handle*): a voice on the lowest free channel; stores its handle
+    createVoice = 118,      // (handle*): the lowest free voice; stores its handle
     playModule = 133,       // (ModuleRecord*): play the module from its start, looping where
                             // the module says (its restart position)
     setMusicLevel = 137,    // (level): music volume in sixteenths of full (8 = half)

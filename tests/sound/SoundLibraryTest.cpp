@@ -123,7 +123,7 @@ struct DamagedFile {
     const char* name;
     Decision decision;
     std::string (*contents)() = nullptr;  // for a file
-    const char* reason = nullptr;  // when refused: how the line begins after the file's name
+    const char* reason = nullptr;         // when refused: how the line begins after the file's name
     Place place = Place::file;
     std::uintmax_t grownTo = 0;  // the contents are followed by zeros up to this size
 };
@@ -261,8 +261,8 @@ std::vector<XmInstrumentAt> instrumentsOf(const std::string& xm) {
         found.sampleHeader = at + littleEndian::read32(xm, at);
         found.data = found.sampleHeader + std::size_t(samples) * sampleHeaderSize;
         for (int sample = 0; sample < samples; ++sample) {
-            found.dataBytes +=
-                littleEndian::read32(xm, found.sampleHeader + std::size_t(sample) * sampleHeaderSize);
+            found.dataBytes += littleEndian::read32(
+                xm, found.sampleHeader + std::size_t(sample) * sampleHeaderSize);
         }
         at = found.data + found.dataBytes;
         instruments.push_back(found);
@@ -344,8 +344,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused("NoOrders", noOrders, "it can only play silence"),
         // libxmp skips the orders that name missing patterns and plays the rest
         plays("OrderNamesPattern200", orderNamesPattern200),
-        refused("EveryOrderNamesPattern200", everyOrderNamesPattern200,
-                "it can only play silence"),
+        refused("EveryOrderNamesPattern200", everyOrderNamesPattern200, "it can only play silence"),
         refused("SamplesHoldNoSound", samplesHoldNoSound, "it can only play silence"),
         // libxmp holds a loop within its sample, and the envelope within its 12 points
         plays("AbsurdSampleLoop", absurdSampleLoop),

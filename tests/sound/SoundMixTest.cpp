@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -296,8 +296,8 @@ TEST_F(SoundMix, TuneCarriesEachCueAtItsVolume) {
     std::vector<std::uintmax_t> cueStarts;
     const auto [withLeft, withRight] = render(0, &cueStarts);
     // The mix without the cues runs on longer, so that it lies under all of the other.
-    const auto [musicLeft, musicRight] = render(withLeft.size() * bytesPerFrame + bytesPerSecond,
-                                                nullptr);
+    const auto [musicLeft, musicRight] =
+        render(withLeft.size() * bytesPerFrame + bytesPerSecond, nullptr);
     ASSERT_EQ(cueStarts.size(), 3u);
     ASSERT_GE(musicLeft.size(), withLeft.size());
     EXPECT_GT(audio::measure(musicLeft).rms, 0.02) << "no tune under the cues";
@@ -365,12 +365,13 @@ TEST_P(SoundMixWithoutTheTune, EffectsStillPlayAtTheirVolumes) {
     const std::uintmax_t shipStart = playThrough(playShipExplosionCue, shipBytes);
     shutDownSound();
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(said.find("Sound is off for data/intro.xm"), GetParam().present ? 0u : std::string::npos)
+    EXPECT_EQ(said.find("Sound is off for data/intro.xm"),
+              GetParam().present ? 0u : std::string::npos)
         << said;
     EXPECT_EQ(audio::measure(seconds(0, double(firstCue) / bytesPerSecond, 0)).peak, 0)
         << "something sounded before the first cue";
-    const std::vector<std::int16_t> fireMix = seconds(fireStart, double(shipStart - fireStart) /
-                                                                     bytesPerSecond, 0);
+    const std::vector<std::int16_t> fireMix =
+        seconds(fireStart, double(shipStart - fireStart) / bytesPerSecond, 0);
     const double expectedFire = audio::measure(fire.frames).peak * 48 / 64.0;
     EXPECT_NEAR(audio::measure(fireMix).peak, expectedFire, expectedFire * 0.01 + 2);
     const double expectedShip = audio::measure(ship.frames).peak;
