@@ -7,7 +7,7 @@
 # install, make data).
 PACKAGES_PLAY := cmake make g++ pkg-config
 PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
-PACKAGES_PLAY += libsdl2-dev libsdl2-mixer-dev
+PACKAGES_PLAY += libsdl2-dev libxmp-dev
 # The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
 PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
 # The full-screen test needs a window manager that honours the full-screen hint.

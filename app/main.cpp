@@ -1,8 +1,7 @@
+#include "app/Allocator.h"
 #include "app/Frame.h"
 #include "game/GameMode.h"
 #include "game/TitleMode.h"
-
-#include <malloc.h>
 
 #include <cstdio>
 
@@ -21,15 +20,7 @@ extern TitleMode titleMode;
 GameMode gameMode([]() -> Mode& { return titleMode; });
 TitleMode titleMode(gameMode);
 
-// The renderer takes and frees a megabyte or so of working memory in every frame. Left to its
-// own rules the allocator hands it back to the system at the end of each frame and takes it
-// again page by page in the next, a few hundred page faults a frame; keeping it costs no more
-// than the frame's own peak.
-constexpr int keptFreeMemory = 8 * 1024 * 1024;
-constexpr int largeAllocation = 4 * 1024 * 1024;
-
 int main(int argc, char** argv) {
-    mallopt(M_TRIM_THRESHOLD, keptFreeMemory);
-    mallopt(M_MMAP_THRESHOLD, largeAllocation);
+    keepTheRenderersWorkingMemory();
     return runGame(argc, argv, titleMode);
 }
