@@ -7,7 +7,7 @@
 # install, make data).
 PACKAGES_PLAY := cmake make g++ pkg-config
 PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
-PACKAGES_PLAY += libsdl2-dev libsdl2-mixer-dev
+PACKAGES_PLAY += libsdl2-dev libxmp-dev
 # The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
 PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
 # The full-screen test needs a window manager that honours the full-screen hint.
@@ -216,21 +216,22 @@ WINDOWS_CONFIGURE := cmake -S . -B $(WINDOWS_BUILD)/game -DCMAKE_BUILD_TYPE=RelW
 	-DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake \
 	-DRUBBLERUN_WINDOWS_PREFIX=$(CURDIR)/$(WINDOWS_BUILD)/prefix -DRUBBLERUN_WERROR=$(WERROR)
 windows-deps:
-	@$(MAKE) --no-print-directory deps PACKAGES="$(WINDOWS_PACKAGES)"
+	@$(call install_missing,$(WINDOWS_PACKAGES))
 
 windows: windows-deps
-	@JOBS=$(JOBS) windows/build-libraries $(WINDOWS_BUILD)
-	@$(WINDOWS_CONFIGURE) >/dev/null
-	@cmake --build $(WINDOWS_BUILD)/game -j$(JOBS) --target release
+	@$(AS_OWNER) env JOBS=$(JOBS) windows/build-libraries $(WINDOWS_BUILD)
+	@$(AS_OWNER) $(WINDOWS_CONFIGURE) >/dev/null
+	@$(AS_OWNER) cmake --build $(WINDOWS_BUILD)/game -j$(JOBS) --target release
 	@ls $(WINDOWS_BUILD)/game/rubblerun-*-win64.zip $(WINDOWS_BUILD)/game/rubblerun-*-setup.exe
 
 # The Windows build's unit tests under Wine, then rubblerun.exe end to end, the zip and the
 # installer, driven from this machine by tests/windows (built in build/).
-test-windows: windows deps
-	@cmake --build $(WINDOWS_BUILD)/game -j$(JOBS)
-	@cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) >/dev/null
-	@cmake --build build -j$(JOBS) --target test_windows
-	@JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
+test-windows: windows deps-test
+	@$(AS_OWNER) cmake --build $(WINDOWS_BUILD)/game -j$(JOBS)
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  -DBUILD_TESTING=ON >/dev/null
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_windows
+	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
 
 clean:
 	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)

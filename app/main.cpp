@@ -1,5 +1,6 @@
+#include "app/Allocator.h"
 #include "app/Frame.h"
-#include "app/Process.h"
+#include "app/StandardOutput.h"
 #include "game/GameMode.h"
 #include "game/TitleMode.h"
 
@@ -19,6 +20,6 @@ GameMode gameMode([]() -> Mode& { return titleMode; });
 TitleMode titleMode(gameMode);
 
 int main(int argc, char** argv) {
-    keepFrameMemory();
+    keepTheRenderersWorkingMemory();
     return runGame(argc, argv, titleMode);
 }

@@ -1,13 +1,14 @@
-// Feeds arbitrary bytes to the sound library as the game's music file: read from a file, checked
-// part by part, and handed to the module player only when every part its header declares is
-// there. A bad file must give the silent record, never crash or overrun; an accepted one must
-// carry the header's channel count and first 38 bytes, play, stop and be freed once.
+// Feeds arbitrary bytes to the sound library as the game's music file: read through the data
+// file opener, loaded by libxmp, checked for a cut file or one that can only play silence, and
+// played. A bad file must give the silent record, never crash, overrun or hang; an accepted one
+// must carry the header's channel count and first 38 bytes, mix, stop and be freed once.
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/SoundFuzzing.h"
 #include "sound/lib/LittleEndian.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t channelCountOffset = 68;
 constexpr std::uint16_t mostChannels = 64;
+constexpr int mixedBuffers = 8;  // the first fifth of a second of the tune
 
 std::string modulePath;
 
@@ -29,7 +31,11 @@ void checkAccepted(const std::string_view bytes, const void* record) {
     if (recordChannels != fileChannels || recordChannels < 1 || recordChannels > mostChannels ||
         std::memcmp(record, bytes.data(), 38) != 0 ||
         call(SoundOrdinal::playModule, handle) != soundfuzz::succeeded ||
-        call(SoundOrdinal::stopModule) != soundfuzz::succeeded ||
+        call(SoundOrdinal::setMusicLevel, 8) != soundfuzz::succeeded) {
+        std::abort();
+    }
+    soundfuzz::mix(mixedBuffers);
+    if (call(SoundOrdinal::stopModule) != soundfuzz::succeeded ||
         call(SoundOrdinal::freeModule, handle) != soundfuzz::succeeded ||
         call(SoundOrdinal::playModule, handle) != soundfuzz::failed) {
         std::abort();

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the two sound fuzz targets share: the library reached through its ordinal table, as the
-// game reaches it, with the mixer open on SDL's dummy driver, and a file to hand it each input.
+// game reaches it, with its output open on SDL's dummy driver, a file to hand it each input, and
+// the mix, made here as the device's callback makes it.
 
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,16 @@ inline std::string openLibrary(const char* fileName) {
         std::abort();
     }
     return std::string(folder) + "/" + fileName;
+}
+
+// Mixes that many buffers of the device's size (1024 frames of 16-bit stereo) of what plays now.
+inline void mix(const int buffers) {
+    static unsigned char buffer[1024 * 4];
+    for (int i = 0; i < buffers; ++i) {
+        if (!soundLibraryMix(buffer, int(sizeof buffer))) {
+            std::abort();
+        }
+    }
 }
 
 inline void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {

@@ -1,12 +1,14 @@
 // Writes the sound fuzz targets' small seed files: XM modules made with the music tool's writer,
-// one for each kind of part the module check walks, and WAV files of each sample format the
-// mixer's decoder reads, laid out as the effects tool lays out its own:
+// one for each kind of part the module player reads and for each way the library refuses one,
+// and WAV files of each sample format SDL's WAV reader decodes, laid out as the effects tool
+// lays out its own, with the damaged ones the library must refuse:
 //
 //     build-fuzz/fuzz/make_sound_seeds fuzz/corpus/module_check fuzz/corpus/wav
 //
 // The seed folders also hold copies of data/intro.xm and the three data/*.wav effects, the
 // files the game loads.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -82,6 +84,12 @@ Seeds moduleSeeds() {
     XmModule repeats = module(3, 2, 8);
     repeats.orders = {1, 0, 1};
     repeats.restartPosition = 1;
+    XmModule missingPattern = module(2, 1, 4);
+    missingPattern.orders = {200, 0};
+    XmModule silent = module(2, 1, 4);
+    for (XmInstrument& quiet : silent.instruments) {
+        std::fill(quiet.sample.frames.begin(), quiet.sample.frames.end(), std::int16_t(0));
+    }
     return {
         {"four-channels.xm", writeXm(module(4, 1, 8))},
         {"one-channel.xm", writeXm(module(1, 1, 4))},
@@ -90,6 +98,8 @@ Seeds moduleSeeds() {
         {"no-instruments.xm", writeXm(noInstruments)},
         {"no-patterns.xm", writeXm(noPatterns)},
         {"repeated-orders.xm", writeXm(repeats)},
+        {"missing-pattern.xm", writeXm(missingPattern)},
+        {"silent-samples.xm", writeXm(silent)},
     };
 }
 
@@ -98,12 +108,14 @@ struct WavFormat {
     int channels = 1;
     int rate = 44100;
     int bits = 16;
+    int blockAlign = 0;  // 0: a frame's bytes, as it should be
 };
 
 // A RIFF WAVE file with a format chunk, any extra chunks, and the data chunk.
 std::string wav(const WavFormat& format, const std::string& data,
                 const std::string& extraChunks = "") {
-    const int blockAlign = format.channels * format.bits / 8;
+    const int blockAlign =
+        format.blockAlign != 0 ? format.blockAlign : format.channels * format.bits / 8;
     std::string body = "WAVEfmt ";
     littleEndian::append32(body, 16);
     littleEndian::append16(body, static_cast<std::uint16_t>(format.tag));
@@ -152,6 +164,18 @@ std::string floats(int frames) {
     return data;
 }
 
+// An input the WAV fuzz target once aborted on (base64
+// UklGRlgAAABXQVZFZm10IBAAAAABAAYARKwAAIhYAQACABAATElTVAwAAABJTkZPSVNGVAAAAABkYXRhUgBXQW10IBAAACA=):
+// the list-chunk seed grown to 6 channels in blocks of 2 bytes, whose data chunk claims a
+// gigabyte and holds 7 bytes.
+std::string fuzzedSixChannels() {
+    return std::string(
+        "RIFF\x58\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x06\x00\x44\xac\x00\x00"
+        "\x88\x58\x01\x00\x02\x00\x10\x00LIST\x0c\x00\x00\x00INFOISFT\x00\x00\x00\x00"
+        "data\x52\x00\x57\x41mt \x10\x00\x00 ",
+        71);
+}
+
 Seeds wavSeeds() {
     std::string listChunk = "LIST";
     littleEndian::append32(listChunk, 12);
@@ -168,6 +192,9 @@ Seeds wavSeeds() {
         {"a-law.wav", wav({6, 1, 8000, 8}, eightBit(32))},
         {"mu-law.wav", wav({7, 1, 8000, 8}, eightBit(32))},
         {"list-chunk.wav", wav({}, sixteenBit(16, 1), listChunk)},
+        // 6 channels of 16 bits in blocks of 2 bytes: 7 bytes of data, less than one frame.
+        {"six-channels-in-blocks-of-two.wav", wav({1, 6, 44100, 16, 2}, std::string(7, '\x10'))},
+        {"fuzzed-six-channels.wav", fuzzedSixChannels()},
     };
 }
 

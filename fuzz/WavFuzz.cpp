@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the sound library as one of the game's effects: a WAV file loaded
-// into a sample, then played on a voice at the game's volume and panning. A bad file must give
-// no handle, never crash, overrun or take the memory of a far longer sound; a sample that
-// loads must play, stop and be freed once.
+// Feeds arbitrary bytes to the sound library as one of the game's effects: a WAV file read
+// through the data file opener, decoded by SDL's WAV reader, converted for the mix, then played
+// on a voice at the game's volume and panning and mixed. A bad file must give no handle, never
+// crash, overrun or take the memory of a far longer sound; a sample that loads must be one the
+// mix can play: it plays and mixes without a fault, stops and is freed once.
 
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@ namespace {
 constexpr SoundWord voiceCount = 1;
 constexpr SoundWord volume = 48;
 constexpr SoundWord centrePanning = 128;
+constexpr int mixedBuffers = 4;  // the end of a short sound, the start of a long one
 
 std::string wavPath;
 SoundWord voice = 0;
@@ -22,8 +24,11 @@ void checkLoaded(const SoundWord sample) {
     using soundfuzz::call;
     if (call(SoundOrdinal::playOnVoice, voice, sample) != soundfuzz::succeeded ||
         call(SoundOrdinal::setVoiceVolume, voice, volume) != soundfuzz::succeeded ||
-        call(SoundOrdinal::setVoicePanning, voice, centrePanning) != soundfuzz::succeeded ||
-        call(SoundOrdinal::stopVoice, voice) != soundfuzz::succeeded ||
+        call(SoundOrdinal::setVoicePanning, voice, centrePanning) != soundfuzz::succeeded) {
+        std::abort();
+    }
+    soundfuzz::mix(mixedBuffers);
+    if (call(SoundOrdinal::stopVoice, voice) != soundfuzz::succeeded ||
         call(SoundOrdinal::freeSample, sample) != soundfuzz::succeeded ||
         call(SoundOrdinal::freeSample, sample) != soundfuzz::failed ||
         call(SoundOrdinal::playOnVoice, voice, sample) != soundfuzz::failed) {

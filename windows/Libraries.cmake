@@ -12,6 +12,13 @@ add_library(GLUT::GLUT INTERFACE IMPORTED)
 target_link_libraries(GLUT::GLUT INTERFACE FreeGLUT::freeglut_static)
 find_package(PNG REQUIRED)
 find_package(SDL2 CONFIG REQUIRED)
+# libxmp, under the name the Linux build's pkg-config gives it; its header wants BUILDING_STATIC
+# to declare the functions of a static library.
+find_library(XMP_LIBRARY NAMES libxmp.a xmp REQUIRED)
+find_path(XMP_INCLUDE_DIR xmp.h REQUIRED)
+add_library(PkgConfig::XMP STATIC IMPORTED)
+set_target_properties(PkgConfig::XMP PROPERTIES IMPORTED_LOCATION ${XMP_LIBRARY}
+  INTERFACE_INCLUDE_DIRECTORIES ${XMP_INCLUDE_DIR} INTERFACE_COMPILE_DEFINITIONS BUILDING_STATIC)
 
 add_link_options(-static)
 

@@ -9,13 +9,15 @@
 //   wave start   space on the title to the first game frame swapped, split into the key's
 //                delivery, the key handler (the wave's set-up) and the first frame;
 //   memory       resident memory on the title and at its peak, the heap in use, and what the
-//                game holds beyond the floor, by owner of the mapping.
+//                game holds beyond the floor, by owner of the mapping;
+//   libraries    the shared libraries each program has loaded on the title;
+//   sound        the CPU time of the thread that mixes the sound, per second of sound.
 // Every figure is given as the median of the rounds with their range, and the game's as a ratio
 // against the floor of the same round, since this machine is shared and absolute times drift.
 //
 // bench_frames [--rounds N] [--seconds S] [--sizes WxH,...] [--cpus a,b,...] [--wrap COMMAND]
 // By default: 5 rounds of 1 s per phase at 512x512 and 1920x1080, pinned to the four CPUs that
-// were idlest when it started.
+// were idlest when it started, with Mesa's render threads (LP_NUM_THREADS) as many as the CPUs.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -35,6 +37,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,6 +238,7 @@ struct Run {
     double heapOnTitle = 0.0;                       // MB
     std::map<std::string, double> residentByOwner;  // MB, on the title
     Split heapByStep;                               // MB kept by each step of start-up
+    double sharedLibraries = 0.0;                   // loaded on the title
 };
 
 // Threads by name, with the numbers of a pool taken off (llvmpipe-0 ... llvmpipe-15 are one).
@@ -314,6 +318,37 @@ std::map<std::string, double> residentByOwner(const pid_t pid) {
         }
     }
     return owners;
+}
+
+// The shared libraries mapped into the process, each counted once.
+double sharedLibraries(const pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::set<std::string> libraries;
+    std::string line;
+    while (std::getline(maps, line)) {
+        const std::size_t path = line.find('/');
+        if (path == std::string::npos) {
+            continue;
+        }
+        const std::string file = line.substr(path);
+        const std::string name = file.substr(file.rfind('/') + 1);
+        if (name.find(".so") != std::string::npos) {
+            libraries.insert(file);
+        }
+    }
+    return static_cast<double>(libraries.size());
+}
+
+// The CPU time of the thread that mixes the sound (SDL's audio thread, which runs the mix
+// callback), in milliseconds per second: the sound plays in real time, so per second of sound.
+double soundMixCpu(const Phase& phase) {
+    double ms = 0.0;
+    for (const auto& [group, cpu] : phase.threadCpu) {
+        if (group.rfind("SDLAudio", 0) == 0) {
+            ms += cpu;
+        }
+    }
+    return ms;
 }
 
 double minorFaults(const pid_t pid) {
@@ -400,6 +435,10 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
     const pid_t pid = fork();
     if (pid == 0) {
         pinTo(options.cpus);
+        // As many render threads as the CPUs the program may run on, for both programs alike.
+        if (!options.cpus.empty()) {
+            setenv("LP_NUM_THREADS", std::to_string(options.cpus.size()).c_str(), 1);
+        }
         setenv("DISPLAY", displayName.c_str(), 1);
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -498,6 +537,7 @@ Run measure(Display* display, const std::string& displayName, const bool game, c
     };
     run.residentOnTitle = statusMegabytes(pid, "VmRSS:");
     run.residentByOwner = residentByOwner(pid);
+    run.sharedLibraries = sharedLibraries(pid);
 
     const std::uint64_t pressed = now();
     pressKey(display, XK_space);
@@ -714,6 +754,15 @@ void report(const Size size, const Options& options, const std::vector<Run>& flo
     }
     row("game's own share, MB", "", show(spread(own), 2), "");
     memoryRows(floors, games);
+    figureRow(
+        "shared libraries loaded", floors, games, [](const Run& r) { return r.sharedLibraries; }, 0,
+        true);
+    figureRow(
+        "sound mix CPU ms/s of sound, title", floors, games,
+        [](const Run& r) { return soundMixCpu(r.title); }, 2, false);
+    figureRow(
+        "sound mix CPU ms/s of sound, game", floors, games,
+        [](const Run& r) { return soundMixCpu(r.game); }, 2, false);
     threadRows("title", floors, games, true);
     threadRows("game", floors, games, false);
 }
@@ -764,7 +813,7 @@ int main(int argc, char** argv) {
     for (const int cpu : options.cpus) {
         std::printf(" %d", cpu);
     }
-    std::printf("\n");
+    std::printf(", with %zu render threads each\n", options.cpus.size());
     const Server server = startServer(options.sizes, options.cpus);
     Display* display = XOpenDisplay(server.display.c_str());
     if (display == nullptr) {

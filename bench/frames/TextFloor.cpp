@@ -3,12 +3,15 @@
 // additively blended lines, and swaps, in a 512 by 512 double-buffered window with a depth
 // buffer, frames back to back. Both lines go through the game's own drawText, so the floor makes
 // the same calls for them as the game does. It starts on the title's prompt; space turns it to
-// the game's score line, as the game turns from the title to a wave; Escape quits. The frame
-// benchmark runs it beside the game, so that the game's figures read as a share of this floor.
+// the game's score line, as the game turns from the title to a wave; Escape quits. It keeps the
+// renderer's working memory as the game does, so that it stays the fastest frame the game could
+// draw. The frame benchmark runs it beside the game, so that the game's figures read as a share
+// of this floor.
 #include <GL/freeglut.h>
 
 #include <cstdlib>
 
+#include "app/Allocator.h"
 #include "app/Text.h"
 
 namespace {
@@ -75,6 +78,7 @@ void keyboard(const unsigned char key, int, int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepTheRenderersWorkingMemory();
     glutInit(&argc, argv);
     glutInitWindowSize(512, 512);
     glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);

@@ -1,8 +1,10 @@
-// What sound costs the game thread: set-up (open, module, samples) and a cue.
+// What sound costs: on the game thread, set-up (open, module, samples) and a cue; on the audio
+// thread, the mix of each second of sound.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
@@ -86,6 +88,32 @@ void FireCue(benchmark::State& state) {
     resetSoundState();
 }
 BENCHMARK(FireCue)->Unit(benchmark::kMicrosecond);
+
+// One second of the mix as the device's callback makes it, in buffers of 1024 frames: the title
+// music, with a cue started on each of the four effect voices at the start of the second. The
+// time per iteration is the mix's CPU time per second of sound.
+void MixOneSecond(benchmark::State& state) {
+    constexpr int bufferBytes = 1024 * 4;
+    constexpr int buffersPerSecond = 44100 / 1024 + 1;
+    setUpSound();
+    startMusic();
+    std::vector<unsigned char> buffer(bufferBytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        playFireCue();
+        playShipExplosionCue();
+        playRockExplosionCue();
+        playRockExplosionCue();
+        state.ResumeTiming();
+        for (int i = 0; i < buffersPerSecond; ++i) {
+            soundLibraryMix(buffer.data(), bufferBytes);
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    shutDownSound();
+    resetSoundState();
+}
+BENCHMARK(MixOneSecond)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

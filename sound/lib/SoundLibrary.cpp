@@ -1,10 +1,17 @@
-// The sound library on SDL2_mixer.
+// The sound library on SDL2's audio device and libxmp.
+//
+// One callback on SDL's audio thread makes every buffer: libxmp renders the playing module into
+// it at the music level, then SDL's own mixing adds each sounding voice at its volume and
+// panning. Samples are decoded by SDL's WAV reader and converted once, when they are loaded, to
+// the device's own format, so the callback only adds finished frames and never allocates. Every
+// call that touches what the callback reads takes the device's lock.
 #include "sound/lib/SoundLibrary.h"
 
+#include "files/DataFile.h"
 #include "sound/lib/LittleEndian.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
+#include <xmp.h>
 
 #include <algorithm>
 #include <array>
@@ -15,9 +22,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -27,62 +33,94 @@ constexpr SoundWord failed = 1;
 constexpr std::uint32_t defaultDeviceSelector = 0xFFFF;
 constexpr std::uint16_t sixteenBitFlag = 0x0001;
 constexpr std::uint16_t stereoFlag = 0x0100;
-constexpr int framesPerMixBuffer = 1024;  // about 23 ms at 44100 Hz: short enough for a cue
+constexpr int defaultSampleRate = 44100;
+constexpr Uint16 framesPerMixBuffer = 1024;  // about 23 ms at 44100 Hz: short enough for a cue
 
 constexpr int fullVoiceVolume = 64;
 constexpr int centrePanning = 128;
 constexpr int rightmostPanning = 255;
 constexpr int fullMusicLevel = 16;
+constexpr int fullPlayerVolume = 100;  // libxmp's master volume at its default, full
 constexpr int mostVoices = 256;
 
 constexpr char xmIdText[] = "Extended Module: ";
 constexpr std::size_t xmIdLength = sizeof xmIdText - 1;
-constexpr std::size_t xmFixedHeaderSize = 60;  // id, name, mark, tracker name, version, size
-constexpr std::size_t xmHeaderBytesRead = 80;  // through the default speed and tempo
-constexpr std::uint32_t smallestXmHeaderSize = xmHeaderBytesRead - xmFixedHeaderSize;
-constexpr std::uint16_t xmVersion = 0x0104;
-constexpr int xmPatternHeaderSize = 9;
-constexpr int xmShortInstrumentSize = 29;  // size, name, type and sample count
-constexpr int mostXmChannels = 64;
-constexpr int mostXmRows = 256;
-constexpr int mostXmSamples = 16;
-constexpr int mostXmOrders = 256;
-constexpr int mostXmPatterns = 256;
-constexpr int mostXmInstruments = 128;
+constexpr std::size_t xmRecordedHeaderBytes = offsetof(ModuleRecord, channelCount);
 // Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
 // A few minutes of CD-quality sound: far above any effect (the game's longest is 130 kB).
 constexpr std::size_t largestSampleBytes = std::size_t(16) << 20;
-// What an effect may take once the mixer has converted it: six minutes of CD-quality sound.
+// What an effect may take once converted for the mix, both sides together: three minutes of
+// CD-quality stereo.
 constexpr std::uint64_t largestMixedSampleBytes = std::uint64_t(64) << 20;
-constexpr std::size_t wavHeaderSize = 12;  // "RIFF", size, "WAVE"
-constexpr std::size_t wavChunkHeaderSize = 8;
-constexpr std::size_t wavFormatSize = 16;
+// The rates sounds are recorded at, and far beyond: SDL's converter overflows its sizes on
+// rates far above them, and takes hundreds of megabytes to convert from a rate of a few hertz.
+constexpr int lowestSampleRate = 1000;
+constexpr int highestSampleRate = 384000;
 constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
 
-struct MusicFree {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+// A whole WAV file's mark: "RIFF", the size, "WAVE".
+constexpr std::size_t wavMarkSize = 12;
+// SDL's WAV reader refuses a file whose chunks are cut short (the size of the RIFF chunk
+// itself aside, which writers often get wrong).
+constexpr char strictWavReading[] = "strict";
+
+// -- what the library holds --------------------------------------------------------------
+
+struct ContextFree {
+    void operator()(xmp_context context) const {
+        if (xmp_get_player(context, XMP_PLAYER_STATE) == XMP_STATE_PLAYING) {
+            xmp_end_player(context);
+        }
+        if (xmp_get_player(context, XMP_PLAYER_STATE) != XMP_STATE_UNLOADED) {
+            xmp_release_module(context);
+        }
+        xmp_free_context(context);
+    }
 };
-struct ChunkFree {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
-};
+using Context = std::unique_ptr<std::remove_pointer_t<xmp_context>, ContextFree>;
 
 struct Module {
     ModuleRecord record;
-    std::unique_ptr<Mix_Music, MusicFree> music;
+    Context player;  // libxmp's player, holding the loaded module
+};
+
+// A sample converted to the device's format. For stereo output it is held twice, once with
+// only its left side sounding and once with only its right, so that SDL's mixing, which
+// scales a buffer by one volume, can pan it: each side is added at its own level.
+struct Sample {
+    std::array<std::vector<Uint8>, 2> sides;
+    int sideCount = 1;
+    std::size_t bytes = 0;  // of each side
+};
+
+struct Voice {
+    bool taken = false;
+    const Sample* sound = nullptr;  // what it plays now, or nothing
+    std::size_t playedBytes = 0;
+    int volume = fullVoiceVolume;
+    int panning = centrePanning;
+    // SDL's mixing levels (0 to 128): each side's for stereo output, the volume's for mono.
+    std::array<int, 2> sideLevels = {SDL_MIX_MAXVOLUME, SDL_MIX_MAXVOLUME};
+    int level = SDL_MIX_MAXVOLUME;
 };
 
 // Everything the library holds. Handles are small numbers (index + 1), never addresses, so
 // a stale or failed handle finds nothing instead of freed memory.
 struct Library {
     bool initialised = false;
-    bool audioStarted = false;  // SDL's audio subsystem is up
-    bool open = false;          // the mixer is open, on a real device or the dummy driver
+    bool audioStarted = false;     // SDL's audio subsystem is up
+    SDL_AudioDeviceID device = 0;  // open, on a real device or the dummy driver
+    SDL_AudioSpec output{};
     std::string startFailure;
     std::vector<std::unique_ptr<Module>> modules;
-    std::vector<std::unique_ptr<Mix_Chunk, ChunkFree>> samples;
-    std::vector<bool> channelTaken;  // one per opened voice channel
+    std::vector<std::unique_ptr<Sample>> samples;
+    // Read by the callback, changed only under the device lock.
+    std::vector<Voice> voices;  // one per opened voice
+    Module* playing = nullptr;
+    int musicLevel = fullMusicLevel;
 
+    bool open() const { return device != 0; }
     ~Library() { close(); }
     void close();
 };
@@ -100,12 +138,67 @@ void storeWord(SoundWord address, SoundWord value) {
     std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
 }
 
+// Holds the callback off while the main thread changes what it reads.
+class DeviceLock {
+public:
+    explicit DeviceLock(const Library& lib) : device(lib.device) {
+        if (device != 0) {
+            SDL_LockAudioDevice(device);
+        }
+    }
+    ~DeviceLock() {
+        if (device != 0) {
+            SDL_UnlockAudioDevice(device);
+        }
+    }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
+
+private:
+    SDL_AudioDeviceID device;
+};
+
+// -- the mix -----------------------------------------------------------------------------
+
+int playerVolume(const int musicLevel) {
+    return musicLevel * fullPlayerVolume / fullMusicLevel;
+}
+
+// Called with the device lock held: by SDL on its audio thread, or by soundLibraryMix.
+void mixInto(Library& lib, Uint8* stream, const int length) {
+    SDL_memset(stream, lib.output.silence, std::size_t(length));
+    if (lib.playing && xmp_play_buffer(lib.playing->player.get(), stream, length, 0) != 0) {
+        SDL_memset(stream, lib.output.silence, std::size_t(length));
+    }
+    for (Voice& voice : lib.voices) {
+        if (!voice.sound) {
+            continue;
+        }
+        const Sample& sound = *voice.sound;
+        const std::size_t count = std::min(sound.bytes - voice.playedBytes, std::size_t(length));
+        for (int side = 0; side < sound.sideCount; ++side) {
+            const int level =
+                sound.sideCount == 2 ? voice.sideLevels[std::size_t(side)] : voice.level;
+            SDL_MixAudioFormat(stream, sound.sides[std::size_t(side)].data() + voice.playedBytes,
+                               lib.output.format, Uint32(count), level);
+        }
+        voice.playedBytes += count;
+        if (voice.playedBytes == sound.bytes) {
+            voice.sound = nullptr;
+        }
+    }
+}
+
+void mixCallback(void* userData, Uint8* stream, int length) {
+    mixInto(*static_cast<Library*>(userData), stream, length);
+}
+
 // -- output ------------------------------------------------------------------------------
 
 struct DeviceParameters {
     std::uint32_t selector = defaultDeviceSelector;
     std::uint16_t formatFlags = sixteenBitFlag | stereoFlag;
-    std::uint16_t sampleRate = 44100;
+    std::uint16_t sampleRate = defaultSampleRate;
 };
 
 constexpr std::size_t deviceRecordSize = 8;
@@ -116,22 +209,86 @@ DeviceParameters readDeviceRecord(const unsigned char* record) {
             littleEndian::read16(bytes, 6)};
 }
 
-bool openMixer(const DeviceParameters& parameters, const char* deviceName) {
-    const Uint16 format = (parameters.formatFlags & sixteenBitFlag) ? AUDIO_S16SYS : AUDIO_U8;
-    const int channels = (parameters.formatFlags & stereoFlag) ? 2 : 1;
-    const int rate = parameters.sampleRate != 0 ? parameters.sampleRate : MIX_DEFAULT_FREQUENCY;
-    return Mix_OpenAudioDevice(rate, format, channels, framesPerMixBuffer, deviceName, 0) == 0;
+// The rate the mix runs at: the one asked for, within what the module player renders.
+int mixRate(const DeviceParameters& parameters) {
+    const int asked = parameters.sampleRate != 0 ? parameters.sampleRate : defaultSampleRate;
+    return std::clamp(asked, XMP_MIN_SRATE, XMP_MAX_SRATE);
 }
 
-// Without a device the game still runs: SDL's dummy driver consumes the mix in silence.
+// Opens the device by name (null: the driver's default) exactly in the format asked for; SDL
+// converts for the hardware if it must.
+bool openDevice(Library& lib, const DeviceParameters& parameters, const char* deviceName) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = mixRate(parameters);
+    wanted.format = (parameters.formatFlags & sixteenBitFlag) ? AUDIO_S16SYS : AUDIO_U8;
+    wanted.channels = (parameters.formatFlags & stereoFlag) ? 2 : 1;
+    wanted.samples = framesPerMixBuffer;
+    wanted.callback = mixCallback;
+    wanted.userdata = &lib;
+    lib.device = SDL_OpenAudioDevice(deviceName, 0, &wanted, &lib.output, 0);
+    if (lib.device == 0) {
+        return false;
+    }
+    SDL_PauseAudioDevice(lib.device, 0);
+    return true;
+}
+
+// What SDL lists for a driver that cannot list its devices: a stand-in for its default one,
+// the same one the dummy driver lists.
+std::string standInDeviceName() {
+    std::string name;
+    if (SDL_AudioInit("dummy") == 0 && SDL_GetNumAudioDevices(0) == 1) {
+        const char* listed = SDL_GetAudioDeviceName(0, 0);
+        name = listed ? listed : "";
+    }
+    return name;
+}
+
+bool listsAnOutputDevice(const std::string& standIn) {
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int index = 0; index < count; ++index) {
+        const char* name = SDL_GetAudioDeviceName(index, 0);
+        if (name && standIn != name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// With no driver named in SDL_AUDIODRIVER, SDL's drivers are tried in SDL's own order, and only
+// one that lists an output device is asked to open it: asked for a device that is not there,
+// the ALSA library (and sndio, which goes through it) prints its complaints on standard error.
+// A driver that can only offer a stand-in for its default device cannot say whether there is
+// one, so it is passed over (SDL_AUDIODRIVER still reaches it). Why the last one failed, or
+// that none had a device, goes into `reason`.
+bool openFirstListedDevice(Library& lib, const DeviceParameters& parameters, std::string& reason) {
+    const std::string standIn = standInDeviceName();
+    reason = "no audio device was found";
+    for (int index = 0; index < SDL_GetNumAudioDrivers(); ++index) {
+        const char* driver = SDL_GetAudioDriver(index);
+        if (!driver || SDL_AudioInit(driver) != 0 || !listsAnOutputDevice(standIn)) {
+            continue;
+        }
+        if (openDevice(lib, parameters, nullptr)) {
+            return true;
+        }
+        reason = SDL_GetError();
+    }
+    SDL_AudioQuit();
+    return false;
+}
+
+bool driverNamed() {
+    const char* driver = SDL_GetHint(SDL_HINT_AUDIODRIVER);
+    return driver && *driver;
+}
+
+// Without a device the game still runs: SDL's dummy driver takes the mix in silence.
 void fallBackToSilence(Library& lib, const DeviceParameters& parameters,
                        const std::string& reason) {
-    if (lib.audioStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_AudioInit("dummy") == 0) {
+        openDevice(lib, parameters, nullptr);
     }
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    lib.open = lib.audioStarted && openMixer(parameters, nullptr);
     std::printf("Sound is off: %s\n", reason.c_str());
     std::fflush(stdout);
 }
@@ -145,6 +302,8 @@ SoundWord initialise() {
     // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, so Ctrl+C
     // and a stop request would leave it running: they keep their usual effect instead.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A WAV file that is cut short is refused whole instead of played in part.
+    SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, strictWavReading, SDL_HINT_OVERRIDE);
     lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (!lib.audioStarted) {
         lib.startFailure = SDL_GetError();
@@ -155,47 +314,48 @@ SoundWord initialise() {
 
 SoundWord openOutput(SoundWord recordAddress) {
     Library& lib = library();
-    if (!lib.initialised || lib.open) {
-        return lib.open ? succeeded : failed;
+    if (!lib.initialised || lib.open()) {
+        return lib.open() ? succeeded : failed;
     }
     const auto* record = reinterpret_cast<const unsigned char*>(recordAddress);
     const DeviceParameters parameters = record ? readDeviceRecord(record) : DeviceParameters{};
+    std::string reason = !record ? "no device parameters were given" : lib.startFailure;
     if (record && lib.audioStarted) {
-        const char* deviceName = parameters.selector == defaultDeviceSelector
-                                     ? nullptr
-                                     : SDL_GetAudioDeviceName(int(parameters.selector), 0);
-        if (openMixer(parameters, deviceName)) {
-            lib.open = true;
+        if (parameters.selector != defaultDeviceSelector || driverNamed()) {
+            const char* deviceName = parameters.selector == defaultDeviceSelector
+                                         ? nullptr
+                                         : SDL_GetAudioDeviceName(int(parameters.selector), 0);
+            if (openDevice(lib, parameters, deviceName)) {
+                return succeeded;
+            }
+            reason = SDL_GetError();
+        } else if (openFirstListedDevice(lib, parameters, reason)) {
             return succeeded;
         }
     }
-    const std::string reason = !record            ? "no device parameters were given"
-                               : lib.audioStarted ? std::string(SDL_GetError())
-                                                  : lib.startFailure;
     fallBackToSilence(lib, parameters, reason.empty() ? "no audio device" : reason);
     return failed;
 }
 
 void Library::close() {
-    if (open) {
-        Mix_HaltMusic();
-        Mix_HaltChannel(-1);
-        modules.clear();
-        samples.clear();
-        Mix_CloseAudio();
-        Mix_Quit();
+    if (device != 0) {
+        SDL_CloseAudioDevice(device);  // waits for the callback to finish
     }
+    device = 0;
+    playing = nullptr;
+    voices.clear();
+    modules.clear();
+    samples.clear();
     if (audioStarted) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    SDL_AudioQuit();
+    SDL_ResetHint(SDL_HINT_WAVE_TRUNCATION);
     initialised = false;
     audioStarted = false;
-    open = false;
+    output = {};
     startFailure.clear();
-    modules.clear();
-    samples.clear();
-    channelTaken.clear();
+    musicLevel = fullMusicLevel;
 }
 
 SoundWord closeOutput() {
@@ -203,116 +363,7 @@ SoundWord closeOutput() {
     return succeeded;
 }
 
-// -- music -------------------------------------------------------------------------------
-
-// Walks the XM file's patterns, instruments and samples and checks that every part it
-// declares is there, so that a file that is no module, or a cut or damaged one, never
-// reaches the module decoder: it would play it half, or not at all.
-class XmReader {
-public:
-    explicit XmReader(std::string fileBytes) : bytes(std::move(fileBytes)) {}
-
-    // Why the bytes are no module this library plays, or nothing when they are one.
-    std::optional<std::string> readInto(ModuleRecord& record) {
-        if (bytes.size() < xmHeaderBytesRead || bytes.compare(0, xmIdLength, xmIdText) != 0) {
-            return "it is not an XM module";
-        }
-        if (u16(58) != xmVersion) {
-            return "its XM version is not 1.04";
-        }
-        const std::uint32_t headerSize = u32(60);
-        const int orders = u16(64);
-        const int channels = u16(68);
-        const int patterns = u16(70);
-        const int instruments = u16(72);
-        const bool sane = headerSize >= smallestXmHeaderSize && orders >= 1 &&
-                          orders <= mostXmOrders && channels >= 1 && channels <= mostXmChannels &&
-                          patterns <= mostXmPatterns && instruments <= mostXmInstruments;
-        if (!sane) {
-            return "its header is damaged";
-        }
-        if (!skipPatterns(xmFixedHeaderSize + headerSize, patterns)) {
-            return "its patterns are cut short or damaged";
-        }
-        if (!skipInstruments(instruments)) {
-            return "its instruments are cut short or damaged";
-        }
-        std::memcpy(record.idText, &bytes[0], sizeof record.idText);
-        std::memcpy(record.moduleName, &bytes[17], sizeof record.moduleName);
-        record.endOfText = bytes[37];
-        record.channelCount = static_cast<std::uint16_t>(channels);
-        return std::nullopt;
-    }
-
-private:
-    bool has(std::uint64_t offset, std::uint64_t count) const {
-        return offset + count <= bytes.size();
-    }
-    std::uint16_t u16(std::uint64_t offset) const { return littleEndian::read16(bytes, offset); }
-    std::uint32_t u32(std::uint64_t offset) const { return littleEndian::read32(bytes, offset); }
-
-    bool skipPatterns(std::uint64_t start, int patterns) {
-        at = start;
-        for (int pattern = 0; pattern < patterns; ++pattern) {
-            if (!has(at, xmPatternHeaderSize)) {
-                return false;
-            }
-            const std::uint32_t headerLength = u32(at);
-            const int rows = u16(at + 5);
-            const std::uint16_t dataSize = u16(at + 7);
-            if (headerLength < xmPatternHeaderSize || rows < 1 || rows > mostXmRows) {
-                return false;
-            }
-            at += std::uint64_t(headerLength) + dataSize;
-        }
-        return has(at, 0);
-    }
-
-    bool skipInstruments(int instruments) {
-        for (int instrument = 0; instrument < instruments; ++instrument) {
-            if (!has(at, xmShortInstrumentSize)) {
-                return false;
-            }
-            const std::uint32_t instrumentSize = u32(at);
-            const int samples = u16(at + 27);
-            if (instrumentSize < xmShortInstrumentSize || samples > mostXmSamples) {
-                return false;
-            }
-            if (samples == 0) {
-                at += instrumentSize;
-                continue;
-            }
-            if (!has(at, xmShortInstrumentSize + 4)) {
-                return false;
-            }
-            const std::uint32_t sampleHeaderSize = u32(at + xmShortInstrumentSize);
-            at += instrumentSize;
-            if (sampleHeaderSize < 4 || !has(at, std::uint64_t(samples) * sampleHeaderSize)) {
-                return false;
-            }
-            std::uint64_t sampleBytes = 0;
-            for (int sample = 0; sample < samples; ++sample) {
-                sampleBytes += u32(at + std::uint64_t(sample) * sampleHeaderSize);
-            }
-            at += std::uint64_t(samples) * sampleHeaderSize + sampleBytes;
-            if (!has(at, 0)) {
-                return false;
-            }
-        }
-        return true;
-    }
-
-    std::string bytes;
-    std::uint64_t at = 0;
-};
-
-struct FileClose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-std::string withSystemReason(const char* what, int error) {
-    return std::string(what) + " (" + std::strerror(error) + ")";
-}
+// -- files -------------------------------------------------------------------------------
 
 // A sound file that is there but cannot be used says why, once, when it is loaded.
 void sayUnusable(const char* fileName, const std::string& reason) {
@@ -320,69 +371,170 @@ void sayUnusable(const char* fileName, const std::string& reason) {
     std::fflush(stdout);
 }
 
-// A missing file is silence that needs no word; so is a path through a missing folder.
-bool isMissing(const char* fileName) {
-    struct stat status {};
-    return stat(fileName, &status) != 0 && (errno == ENOENT || errno == ENOTDIR);
-}
+// A data file's bytes, or why there are none: `missing` when there is nothing at the path,
+// which needs no word; otherwise a reason for the line about the file.
+struct FileBytes {
+    std::string bytes;
+    bool missing = false;
+    std::optional<std::string> problem;
+};
 
-// Why a file that is there cannot be loaded before it is even read, or nothing.
-std::optional<std::string> unloadableFile(const char* fileName) {
-    struct stat status {};
-    if (stat(fileName, &status) != 0) {
-        return withSystemReason("it cannot be opened", errno);
+FileBytes readDataFile(const char* fileName, const std::size_t largest) {
+    FileBytes read;
+    const OpenedDataFile opened = openDataFile(fileName);
+    if (!opened) {
+        read.missing = opened.problem == DataFileProblem::missing;
+        read.problem = opened.reason;
+        return read;
     }
-    if (S_ISDIR(status.st_mode)) {
-        return "it is a folder, not a file";
-    }
-    return std::nullopt;
-}
-
-// A whole file, read through the C library so that no read error can throw, or why it cannot
-// be had: it cannot be opened or read, or it is larger than `largest`.
-std::optional<std::string> readWholeFile(const char* fileName, std::size_t largest,
-                                         std::string& bytes) {
-    const std::unique_ptr<std::FILE, FileClose> file(std::fopen(fileName, "rb"));
-    if (!file) {
-        return withSystemReason("it cannot be opened", errno);
-    }
+    std::FILE* file = opened.file.get();
+    const std::string tooLarge = "it is larger than " + std::to_string(largest >> 20) + " MB";
     // One read of the size the file has now; the loop still takes whatever else it holds.
-    struct stat status {};
-    const bool sized = fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
-    std::size_t chunk = sized ? std::size_t(status.st_size) + 1 : fileReadChunk;
+    std::size_t chunk = fileReadChunk;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size >= 0 && std::uint64_t(size) > largest) {
+            read.problem = tooLarge;
+            return read;
+        }
+        chunk = size >= 0 ? std::size_t(size) + 1 : chunk;
+        std::rewind(file);
+    }
     for (;;) {
-        const std::size_t start = bytes.size();
+        const std::size_t start = read.bytes.size();
         chunk = std::min(chunk, largest + 1 - start);
-        bytes.resize(start + chunk);
-        const std::size_t count = std::fread(bytes.data() + start, 1, chunk, file.get());
-        bytes.resize(start + count);
-        if (bytes.size() > largest) {
-            return "it is larger than " + std::to_string(largest >> 20) + " MB";
+        read.bytes.resize(start + chunk);
+        const std::size_t count = std::fread(read.bytes.data() + start, 1, chunk, file);
+        read.bytes.resize(start + count);
+        if (read.bytes.size() > largest) {
+            read.problem = tooLarge;
+            return read;
         }
         if (count < chunk) {
             break;
         }
         chunk = fileReadChunk;
     }
-    if (std::ferror(file.get())) {
-        return withSystemReason("it cannot be read", errno);
+    if (std::ferror(file)) {
+        read.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
     }
-    return std::nullopt;
+    return read;
 }
 
-// Why the file is no module the mixer can play, or nothing when it loaded into `module`.
-std::optional<std::string> loadModuleFile(const char* fileName, Module& module) {
-    std::string bytes;
-    if (auto problem = readWholeFile(fileName, largestModuleBytes, bytes)) {
-        return problem;
+// -- music -------------------------------------------------------------------------------
+
+// The module's bytes as libxmp reads them, noting whether its loader ever asked for more than
+// the file holds: then the module is cut short, however much of it the loader kept. Once it has
+// loaded a module, libxmp reads the whole file again from its start to take its checksum, and
+// that pass ends with a short read of its own: what counts is what ran out before it.
+struct ModuleStream {
+    std::string_view bytes;
+    std::size_t at = 0;
+    bool ranOut = false;
+    bool ranOutBeforeRewind = false;  // before the last seek back to the start
+
+    bool cutShort(const bool loaded) const { return loaded ? ranOutBeforeRewind : ranOut; }
+};
+
+unsigned long readModule(void* destination, unsigned long size, unsigned long count, void* stream) {
+    auto& from = *static_cast<ModuleStream*>(stream);
+    if (size == 0 || count == 0) {
+        return 0;
     }
-    if (auto problem = XmReader(std::move(bytes)).readInto(module.record)) {
-        return problem;
+    const std::size_t left = from.at < from.bytes.size() ? from.bytes.size() - from.at : 0;
+    const std::size_t whole = std::min<std::size_t>(count, left / size);
+    if (whole < count) {
+        from.ranOut = true;
     }
-    module.music.reset(Mix_LoadMUS(fileName));
-    if (!module.music) {
-        return std::string("the module player refused it (") + Mix_GetError() + ")";
+    std::memcpy(destination, from.bytes.data() + from.at, whole * size);
+    from.at += whole * size;
+    return whole;
+}
+
+int seekModule(void* stream, long offset, int whence) {
+    auto& from = *static_cast<ModuleStream*>(stream);
+    const long base = whence == SEEK_SET   ? 0
+                      : whence == SEEK_CUR ? long(from.at)
+                      : whence == SEEK_END ? long(from.bytes.size())
+                                           : -1;
+    if (base < 0 || offset < -base) {
+        return -1;
     }
+    from.at = std::size_t(base + offset);
+    if (from.at == 0) {
+        from.ranOutBeforeRewind = from.ranOut;
+    }
+    return 0;
+}
+
+long tellModule(void* stream) {
+    return long(static_cast<ModuleStream*>(stream)->at);
+}
+
+bool sampleSounds(const xmp_sample& sample) {
+    const std::size_t bytes =
+        std::size_t(std::max(sample.len, 0)) * ((sample.flg & XMP_SAMPLE_16BIT) ? 2 : 1);
+    return sample.data && std::any_of(sample.data, sample.data + bytes,
+                                      [](const unsigned char byte) { return byte != 0; });
+}
+
+bool patternPlaysANote(const xmp_module& module, const int pattern) {
+    if (pattern < 0 || pattern >= module.pat || !module.xxp[pattern]) {
+        return false;
+    }
+    for (int channel = 0; channel < module.chn; ++channel) {
+        const xmp_track* track = module.xxt[module.xxp[pattern]->index[channel]];
+        for (int row = 0; track && row < track->rows; ++row) {
+            const int note = track->event[row].note;
+            if (note >= 1 && note <= XMP_MAX_KEYS) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A module that can only play silence: none of its samples holds any sound, or no pattern in
+// its order table plays a note (an order table naming only patterns it does not hold is one).
+bool playsOnlySilence(const xmp_module& module) {
+    const bool anySound =
+        std::any_of(module.xxs, module.xxs + std::max(module.smp, 0),
+                    [](const xmp_sample& sample) { return sampleSounds(sample); });
+    bool anyNote = false;
+    for (int order = 0; order < module.len && !anyNote; ++order) {
+        anyNote = patternPlaysANote(module, module.xxo[order]);
+    }
+    return !anySound || !anyNote;
+}
+
+// Why the bytes are no module that plays, or nothing when libxmp loaded them into `module`.
+std::optional<std::string> loadModuleBytes(const std::string& bytes, Module& module) {
+    if (bytes.compare(0, xmIdLength, xmIdText) != 0) {
+        return "it is not an XM module";
+    }
+    module.player.reset(xmp_create_context());
+    if (!module.player) {
+        return "the module player cannot start";
+    }
+    ModuleStream stream{bytes};
+    const xmp_callbacks callbacks{readModule, seekModule, tellModule, nullptr};
+    const int loaded = xmp_load_module_from_callbacks(module.player.get(), &stream, callbacks);
+    if (stream.cutShort(loaded == 0)) {
+        return "it is cut short";
+    }
+    if (loaded == -XMP_ERROR_FORMAT) {
+        return "it is not an XM module";
+    }
+    if (loaded != 0) {
+        return "it is damaged, so the module player cannot load it";
+    }
+    xmp_module_info info{};
+    xmp_get_module_info(module.player.get(), &info);
+    if (!info.mod || playsOnlySilence(*info.mod)) {
+        return "it can only play silence";
+    }
+    std::memcpy(&module.record, bytes.data(), std::min(bytes.size(), xmRecordedHeaderBytes));
+    module.record.channelCount = static_cast<std::uint16_t>(info.mod->chn);
     return std::nullopt;
 }
 
@@ -401,13 +553,17 @@ SoundWord loadModule(SoundWord fileAddress, SoundWord recordOut, SoundWord) {
     storeWord(recordOut, reinterpret_cast<SoundWord>(&silentModule));
     Library& lib = library();
     const auto* fileName = reinterpret_cast<const char*>(fileAddress);
-    if (!lib.open || !fileName || isMissing(fileName)) {
+    if (!lib.open() || !fileName) {
+        return failed;
+    }
+    const FileBytes file = readDataFile(fileName, largestModuleBytes);
+    if (file.missing) {
         return failed;
     }
     auto module = std::make_unique<Module>();
-    std::optional<std::string> problem = unloadableFile(fileName);
+    std::optional<std::string> problem = file.problem;
     if (!problem) {
-        problem = loadModuleFile(fileName, *module);
+        problem = loadModuleBytes(file.bytes, *module);
     }
     if (problem) {
         sayUnusable(fileName, *problem);
@@ -418,136 +574,235 @@ SoundWord loadModule(SoundWord fileAddress, SoundWord recordOut, SoundWord) {
     return succeeded;
 }
 
+int playerFormat(const SDL_AudioSpec& output) {
+    int format = output.channels == 1 ? XMP_FORMAT_MONO : 0;
+    if (SDL_AUDIO_BITSIZE(output.format) == 8) {
+        format |= XMP_FORMAT_8BIT | XMP_FORMAT_UNSIGNED;
+    }
+    return format;
+}
+
+// Starts the module from its start; it loops where the module itself says (its restart
+// position, the start for the game's tune) for as long as it plays.
 SoundWord playModule(SoundWord recordAddress) {
-    const Module* module = findModule(recordAddress);
+    Library& lib = library();
+    Module* module = findModule(recordAddress);
     if (!module) {
         return failed;
     }
-    return Mix_PlayMusic(module->music.get(), -1) == 0 ? succeeded : failed;
-}
-
-// The music under the effects: its volume in sixteenths of full.
-SoundWord setMusicLevel(SoundWord level) {
-    if (!library().open) {
+    const DeviceLock lock(lib);
+    lib.playing = nullptr;
+    xmp_context player = module->player.get();
+    if (xmp_get_player(player, XMP_PLAYER_STATE) == XMP_STATE_PLAYING) {
+        xmp_end_player(player);
+    }
+    if (xmp_start_player(player, lib.output.freq, playerFormat(lib.output)) != 0) {
         return failed;
     }
-    const int clamped = static_cast<int>(std::min<SoundWord>(level, fullMusicLevel));
-    Mix_VolumeMusic(clamped * MIX_MAX_VOLUME / fullMusicLevel);
+    xmp_set_player(player, XMP_PLAYER_VOLUME, playerVolume(lib.musicLevel));
+    lib.playing = module;
+    return succeeded;
+}
+
+// The music under the effects, in sixteenths of its full level.
+SoundWord setMusicLevel(SoundWord level) {
+    Library& lib = library();
+    if (!lib.open()) {
+        return failed;
+    }
+    const DeviceLock lock(lib);
+    lib.musicLevel = static_cast<int>(std::min<SoundWord>(level, fullMusicLevel));
+    if (lib.playing) {
+        xmp_set_player(lib.playing->player.get(), XMP_PLAYER_VOLUME, playerVolume(lib.musicLevel));
+    }
     return succeeded;
 }
 
 SoundWord stopModule() {
-    if (!library().open) {
+    Library& lib = library();
+    if (!lib.open()) {
         return failed;
     }
-    Mix_HaltMusic();
+    const DeviceLock lock(lib);
+    lib.playing = nullptr;
     return succeeded;
 }
 
 SoundWord freeModule(SoundWord recordAddress) {
-    auto& modules = library().modules;
+    Library& lib = library();
     const Module* module = findModule(recordAddress);
     if (!module) {
         return failed;
     }
-    std::erase_if(modules, [&](const auto& held) { return held.get() == module; });
+    {
+        const DeviceLock lock(lib);
+        if (lib.playing == module) {
+            lib.playing = nullptr;
+        }
+    }
+    std::erase_if(lib.modules, [&](const auto& held) { return held.get() == module; });
     return succeeded;
 }
 
 // -- samples -----------------------------------------------------------------------------
 
-Mix_Chunk* findSample(SoundWord handle) {
+Sample* findSample(SoundWord handle) {
     const auto& samples = library().samples;
     return handle >= 1 && handle <= samples.size() ? samples[handle - 1].get() : nullptr;
 }
 
-// Checks the RIFF chunks of a WAV file before the mixer decodes it: the mixer resamples every
-// sound to the output rate, so a small file that claims a very low rate would become gigabytes
-// (or overflow the converter's sizes). The length counts the data as 4-bit samples, the
-// smallest any WAV encoding uses, so that no encoding can decode to more.
-class WavReader {
-public:
-    explicit WavReader(std::string_view fileBytes) : bytes(fileBytes) {}
-
-    // Why the bytes are no WAV file the mixer may decode, or nothing when they may be one;
-    // what the header leaves to the decoder (the encoding, a missing chunk) it judges itself.
-    std::optional<std::string> check(int outputRate, int outputFrameBytes) const {
-        if (bytes.size() < wavHeaderSize || bytes.compare(0, 4, "RIFF") != 0 ||
-            bytes.compare(8, 4, "WAVE") != 0) {
-            return "it is not a WAV file";
-        }
-        std::uint64_t channels = 0;
-        std::uint64_t rate = 0;
-        std::uint64_t dataBytes = 0;
-        for (std::uint64_t at = wavHeaderSize; at + wavChunkHeaderSize <= bytes.size();) {
-            const std::string_view id = bytes.substr(at, 4);
-            const std::uint64_t size = littleEndian::read32(bytes, at + 4);
-            const std::uint64_t body = at + wavChunkHeaderSize;
-            if (id == "fmt " && size >= wavFormatSize && body + wavFormatSize <= bytes.size()) {
-                channels = littleEndian::read16(bytes, body + 2);
-                rate = littleEndian::read32(bytes, body + 4);
-            } else if (id == "data") {
-                dataBytes += std::min<std::uint64_t>(size, bytes.size() - body);
-            }
-            at = body + size + (size & 1);
-        }
-        if (channels == 0 || rate == 0) {
-            return std::nullopt;
-        }
-        const std::uint64_t frames = dataBytes * 2 / channels;
-        const std::uint64_t mixedBytes =
-            frames * std::uint64_t(outputRate) / rate * std::uint64_t(outputFrameBytes);
-        if (mixedBytes > largestMixedSampleBytes) {
-            return "it would take more than " + std::to_string(largestMixedSampleBytes >> 20) +
-                   " MB once mixed (" + std::to_string(rate) + " Hz)";
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::string_view bytes;
+struct WavFree {
+    void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
 };
 
-// The mixer decodes the sample from the file's bytes in memory, through a stream that we close
-// ourselves: handed the file to open and close, it leaves the stream open on some refusals.
-Mix_Chunk* decodeSample(const std::string& bytes) {
+// A WAV file as SDL's reader decodes it, in the file's own format.
+struct DecodedWav {
+    SDL_AudioSpec format{};
+    std::unique_ptr<Uint8, WavFree> buffer;
+    Uint32 bytes = 0;
+};
+
+// Decodes with SDL's WAV reader; false, with SDL's error set, if it refuses the bytes.
+bool decodeWav(const std::string& bytes, DecodedWav& wav) {
+    Uint8* buffer = nullptr;
     SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!stream) {
-        return nullptr;
+    if (!stream || !SDL_LoadWAV_RW(stream, 1, &wav.format, &buffer, &wav.bytes)) {
+        return false;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(stream, 0);
-    SDL_RWclose(stream);
-    return chunk;
+    wav.buffer.reset(buffer);
+    return true;
 }
 
-// Why the file is no sample the mixer can play, or nothing when it loaded into `chunk`.
-std::optional<std::string> loadSampleFile(const char* fileName,
-                                          std::unique_ptr<Mix_Chunk, ChunkFree>& chunk) {
-    if (auto problem = unloadableFile(fileName)) {
-        return problem;
+std::string formatInWords(const SDL_AudioSpec& format) {
+    return std::to_string(format.channels) + " channel" + (format.channels == 1 ? "" : "s") +
+           " of " + std::to_string(SDL_AUDIO_BITSIZE(format.format)) + " bits";
+}
+
+// Why the decoded sound cannot be converted for the mix, or nothing.
+std::optional<std::string> unmixable(const DecodedWav& wav, const SDL_AudioSpec& output,
+                                     const int sides) {
+    const std::uint64_t frameBytes =
+        std::uint64_t(wav.format.channels) * (SDL_AUDIO_BITSIZE(wav.format.format) / 8);
+    if (wav.bytes == 0) {
+        return "it holds no sound";
     }
-    std::string bytes;
-    if (auto problem = readWholeFile(fileName, largestSampleBytes, bytes)) {
-        return problem;
+    // The reader counts frames by the file's block alignment; a frame of the file's own format
+    // may be longer, and then the data does not divide into frames.
+    if (frameBytes == 0 || wav.bytes < frameBytes) {
+        return "it holds less than one frame of its " + formatInWords(wav.format);
     }
+    if (wav.bytes % frameBytes != 0) {
+        return "its block alignment does not match its " + formatInWords(wav.format);
+    }
+    if (wav.format.freq < lowestSampleRate || wav.format.freq > highestSampleRate) {
+        return "its rate of " + std::to_string(Uint32(wav.format.freq)) +
+               " Hz is beyond any sound's";
+    }
+    const std::uint64_t outputFrameBytes =
+        std::uint64_t(output.channels) * (SDL_AUDIO_BITSIZE(output.format) / 8);
+    const std::uint64_t rate = std::uint64_t(wav.format.freq);
+    const std::uint64_t mixedFrames =
+        wav.bytes / frameBytes * std::uint64_t(output.freq) / rate + 1;
+    if (mixedFrames * outputFrameBytes * std::uint64_t(sides) > largestMixedSampleBytes) {
+        return "it would take more than " + std::to_string(largestMixedSampleBytes >> 20) +
+               " MB once mixed (" + std::to_string(wav.format.freq) + " Hz)";
+    }
+    return std::nullopt;
+}
+
+// Takes what the stream has converted so far onto the end of `converted`.
+bool drain(SDL_AudioStream* stream, std::vector<Uint8>& converted) {
+    const int available = SDL_AudioStreamAvailable(stream);
+    if (available <= 0) {
+        return available == 0;
+    }
+    const std::size_t start = converted.size();
+    converted.resize(start + std::size_t(available));
+    const int got = SDL_AudioStreamGet(stream, converted.data() + start, available);
+    converted.resize(start + std::size_t(std::max(got, 0)));
+    return got >= 0;
+}
+
+// The decoded sound in the device's format, through SDL's own conversion, or why it cannot be.
+// The stream's working memory grows with what it is given at once times the change of rate, so
+// it is fed a stretch of about a tenth of a second of the output at a time.
+std::optional<std::string> convert(const DecodedWav& wav, const SDL_AudioSpec& output,
+                                   std::vector<Uint8>& converted) {
+    const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
+        SDL_NewAudioStream(wav.format.format, wav.format.channels, wav.format.freq, output.format,
+                           output.channels, output.freq),
+        SDL_FreeAudioStream);
+    const std::size_t frameBytes =
+        std::size_t(wav.format.channels) * (SDL_AUDIO_BITSIZE(wav.format.format) / 8);
+    const std::size_t framesAtOnce = std::max<std::size_t>(
+        1, std::size_t(output.freq / 10) * std::size_t(wav.format.freq) / std::size_t(output.freq));
+    bool converting = stream != nullptr;
+    for (std::size_t at = 0; converting && at < wav.bytes; at += framesAtOnce * frameBytes) {
+        const std::size_t count = std::min<std::size_t>(framesAtOnce * frameBytes, wav.bytes - at);
+        converting = SDL_AudioStreamPut(stream.get(), wav.buffer.get() + at, int(count)) == 0 &&
+                     drain(stream.get(), converted);
+    }
+    converting =
+        converting && SDL_AudioStreamFlush(stream.get()) == 0 && drain(stream.get(), converted);
+    if (!converting) {
+        return std::string("it cannot be converted for the mix (") + SDL_GetError() + ")";
+    }
+    if (converted.empty()) {
+        return "it holds no sound";
+    }
+    return std::nullopt;
+}
+
+// The converted sound laid out for panning: for stereo output one copy with the right side
+// silenced and one with the left side silenced; for mono output the sound as it is.
+void splitIntoSides(std::vector<Uint8> converted, const SDL_AudioSpec& output, Sample& sample) {
+    sample.bytes = converted.size();
+    if (output.channels != 2) {
+        sample.sideCount = 1;
+        sample.sides[0] = std::move(converted);
+        return;
+    }
+    sample.sideCount = 2;
+    const std::size_t valueBytes = SDL_AUDIO_BITSIZE(output.format) / 8;
+    const std::size_t frameBytes = 2 * valueBytes;
+    sample.sides[0] = converted;
+    sample.sides[1] = std::move(converted);
+    for (std::size_t frame = 0; frame + frameBytes <= sample.bytes; frame += frameBytes) {
+        std::memset(&sample.sides[0][frame + valueBytes], output.silence, valueBytes);
+        std::memset(&sample.sides[1][frame], output.silence, valueBytes);
+    }
+}
+
+// Why the bytes are no sample the mix can play, or nothing when they loaded into `sample`.
+std::optional<std::string> loadSampleBytes(const std::string& bytes, const SDL_AudioSpec& output,
+                                           Sample& sample) {
     if (bytes.empty()) {
         return "it is empty";
     }
-    int outputRate = 0;
-    Uint16 outputFormat = 0;
-    int outputChannels = 0;
-    Mix_QuerySpec(&outputRate, &outputFormat, &outputChannels);
-    const int outputFrameBytes = outputChannels * int(SDL_AUDIO_BITSIZE(outputFormat)) / 8;
-    if (auto problem = WavReader(bytes).check(outputRate, outputFrameBytes)) {
+    if (bytes.size() < wavMarkSize || bytes.compare(0, 4, "RIFF") != 0 ||
+        bytes.compare(8, 4, "WAVE") != 0) {
+        return "it is not a WAV file";
+    }
+    DecodedWav wav;
+    if (!decodeWav(bytes, wav)) {
+        const std::string why = SDL_GetError();
+        // Read leniently, SDL's reader would play the part that is there.
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "dropblock", SDL_HINT_OVERRIDE);
+        DecodedWav part;
+        const bool cutShort = decodeWav(bytes, part);
+        SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, strictWavReading, SDL_HINT_OVERRIDE);
+        return cutShort ? "it is cut short" : "it cannot be decoded (" + why + ")";
+    }
+    const int sides = output.channels == 2 ? 2 : 1;
+    if (auto problem = unmixable(wav, output, sides)) {
         return problem;
     }
-    chunk.reset(decodeSample(bytes));
-    if (!chunk) {
-        return std::string("it cannot be decoded (") + Mix_GetError() + ")";
+    std::vector<Uint8> converted;
+    if (auto problem = convert(wav, output, converted)) {
+        return problem;
     }
-    if (chunk->alen == 0) {
-        return "it holds no sound";
-    }
+    wav.buffer.reset();
+    splitIntoSides(std::move(converted), output, sample);
     return std::nullopt;
 }
 
@@ -558,55 +813,84 @@ SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
     storeWord(handleOut, 0);
     Library& lib = library();
     const auto* fileName = reinterpret_cast<const char*>(fileAddress);
-    if (!lib.open || !fileName || isMissing(fileName)) {
+    if (!lib.open() || !fileName) {
         return failed;
     }
-    std::unique_ptr<Mix_Chunk, ChunkFree> chunk;
-    if (const auto problem = loadSampleFile(fileName, chunk)) {
+    const FileBytes file = readDataFile(fileName, largestSampleBytes);
+    if (file.missing) {
+        return failed;
+    }
+    auto sample = std::make_unique<Sample>();
+    std::optional<std::string> problem = file.problem;
+    if (!problem) {
+        problem = loadSampleBytes(file.bytes, lib.output, *sample);
+    }
+    if (problem) {
         sayUnusable(fileName, *problem);
         return failed;
     }
-    lib.samples.push_back(std::move(chunk));
+    lib.samples.push_back(std::move(sample));
     storeWord(handleOut, lib.samples.size());
     return succeeded;
 }
 
+// A voice that still plays the sample stops first, so the callback never reads freed memory.
 SoundWord freeSample(SoundWord handle) {
-    if (!findSample(handle)) {
+    Library& lib = library();
+    const Sample* sample = findSample(handle);
+    if (!sample) {
         return failed;
     }
-    library().samples[handle - 1].reset();
+    {
+        const DeviceLock lock(lib);
+        for (Voice& voice : lib.voices) {
+            if (voice.sound == sample) {
+                voice.sound = nullptr;
+            }
+        }
+    }
+    lib.samples[handle - 1].reset();
     return succeeded;
 }
 
 // -- voices ------------------------------------------------------------------------------
 
-// The mixer channel of a voice handle, or -1.
-int findChannel(SoundWord voice) {
-    const auto& taken = library().channelTaken;
-    return voice >= 1 && voice <= taken.size() && taken[voice - 1] ? int(voice - 1) : -1;
+// The voice of a handle, or nothing.
+Voice* findVoice(SoundWord handle) {
+    auto& voices = library().voices;
+    return handle >= 1 && handle <= voices.size() && voices[handle - 1].taken ? &voices[handle - 1]
+                                                                              : nullptr;
 }
 
-// The module plays on the mixer's own music stream, so the channels it counts stay free;
-// each voice takes the lowest free channel.
+// Panning keeps the nearer side at full and fades the other: 128 leaves both sides whole.
+void setLevels(Voice& voice) {
+    const int full = rightmostPanning;
+    const int pan = voice.panning;
+    const int left = pan <= centrePanning ? full : (full - pan) * full / (full - centrePanning);
+    const int right = pan >= centrePanning ? full : pan * full / centrePanning;
+    voice.level = voice.volume * SDL_MIX_MAXVOLUME / fullVoiceVolume;
+    voice.sideLevels = {voice.level * left / full, voice.level * right / full};
+}
+
+// The module plays in its own player, so the voices it counts stay free for effects; each
+// voice takes the lowest free one.
 SoundWord openVoices(SoundWord count) {
     Library& lib = library();
-    if (!lib.open) {
+    if (!lib.open()) {
         return failed;
     }
-    const int channels = static_cast<int>(std::min<SoundWord>(count, mostVoices));
-    Mix_AllocateChannels(channels);
-    lib.channelTaken.assign(std::size_t(channels), false);
+    const DeviceLock lock(lib);
+    lib.voices.assign(std::min<SoundWord>(count, mostVoices), Voice{});
     return succeeded;
 }
 
 SoundWord closeVoices() {
     Library& lib = library();
-    if (!lib.open) {
+    if (!lib.open()) {
         return failed;
     }
-    Mix_AllocateChannels(0);
-    lib.channelTaken.clear();
+    const DeviceLock lock(lib);
+    lib.voices.clear();
     return succeeded;
 }
 
@@ -614,69 +898,75 @@ SoundWord createVoice(SoundWord handleOut) {
     if (handleOut == 0) {
         return failed;
     }
-    auto& taken = library().channelTaken;
-    const auto freeChannel = std::find(taken.begin(), taken.end(), false);
-    if (freeChannel == taken.end()) {
+    Library& lib = library();
+    const DeviceLock lock(lib);
+    auto& voices = lib.voices;
+    const auto freeVoice =
+        std::find_if(voices.begin(), voices.end(), [](const Voice& voice) { return !voice.taken; });
+    if (freeVoice == voices.end()) {
         storeWord(handleOut, 0);
         return failed;
     }
-    *freeChannel = true;
-    storeWord(handleOut, SoundWord(freeChannel - taken.begin()) + 1);
+    *freeVoice = Voice{};
+    freeVoice->taken = true;
+    storeWord(handleOut, SoundWord(freeVoice - voices.begin()) + 1);
     return succeeded;
 }
 
-SoundWord stopVoice(SoundWord voice) {
-    const int channel = findChannel(voice);
-    if (channel < 0) {
+SoundWord stopVoice(SoundWord handle) {
+    const DeviceLock lock(library());
+    Voice* voice = findVoice(handle);
+    if (!voice) {
         return failed;
     }
-    Mix_HaltChannel(channel);
+    voice->sound = nullptr;
     return succeeded;
 }
 
-SoundWord destroyVoice(SoundWord voice) {
-    const int channel = findChannel(voice);
-    if (channel < 0) {
+// The voice is free again, back at full volume in the centre.
+SoundWord destroyVoice(SoundWord handle) {
+    const DeviceLock lock(library());
+    Voice* voice = findVoice(handle);
+    if (!voice) {
         return failed;
     }
-    Mix_HaltChannel(channel);
-    Mix_Volume(channel, MIX_MAX_VOLUME);
-    Mix_SetPanning(channel, rightmostPanning, rightmostPanning);
-    library().channelTaken[std::size_t(channel)] = false;
+    *voice = Voice{};
     return succeeded;
 }
 
 // A voice told to play while it still sounds cuts the old sound off and starts the new one.
-SoundWord playOnVoice(SoundWord voice, SoundWord sample) {
-    const int channel = findChannel(voice);
-    Mix_Chunk* chunk = findSample(sample);
-    if (channel < 0 || !chunk) {
+SoundWord playOnVoice(SoundWord handle, SoundWord sampleHandle) {
+    const DeviceLock lock(library());
+    Voice* voice = findVoice(handle);
+    const Sample* sample = findSample(sampleHandle);
+    if (!voice || !sample) {
         return failed;
     }
-    return Mix_PlayChannel(channel, chunk, 0) == channel ? succeeded : failed;
-}
-
-SoundWord setVoiceVolume(SoundWord voice, SoundWord volume) {
-    const int channel = findChannel(voice);
-    if (channel < 0) {
-        return failed;
-    }
-    const int clamped = static_cast<int>(std::min<SoundWord>(volume, fullVoiceVolume));
-    Mix_Volume(channel, clamped * MIX_MAX_VOLUME / fullVoiceVolume);
+    voice->sound = sample;
+    voice->playedBytes = 0;
     return succeeded;
 }
 
-// Panning keeps the nearer side at full and fades the other: 128 leaves both sides whole.
-SoundWord setVoicePanning(SoundWord voice, SoundWord panning) {
-    const int channel = findChannel(voice);
-    if (channel < 0) {
+SoundWord setVoiceVolume(SoundWord handle, SoundWord volume) {
+    const DeviceLock lock(library());
+    Voice* voice = findVoice(handle);
+    if (!voice) {
         return failed;
     }
-    const int pan = static_cast<int>(std::min<SoundWord>(panning, rightmostPanning));
-    const int full = rightmostPanning;
-    const int left = pan <= centrePanning ? full : (full - pan) * full / (full - centrePanning);
-    const int right = pan >= centrePanning ? full : pan * full / centrePanning;
-    return Mix_SetPanning(channel, Uint8(left), Uint8(right)) != 0 ? succeeded : failed;
+    voice->volume = static_cast<int>(std::min<SoundWord>(volume, fullVoiceVolume));
+    setLevels(*voice);
+    return succeeded;
+}
+
+SoundWord setVoicePanning(SoundWord handle, SoundWord panning) {
+    const DeviceLock lock(library());
+    Voice* voice = findVoice(handle);
+    if (!voice) {
+        return failed;
+    }
+    voice->panning = static_cast<int>(std::min<SoundWord>(panning, rightmostPanning));
+    setLevels(*voice);
+    return succeeded;
 }
 
 }  // namespace
@@ -717,4 +1007,14 @@ const SoundTable& soundLibraryTable() {
         {SoundOrdinal::closeOutput, +[](SoundWord, SoundWord, SoundWord) { return closeOutput(); }},
     };
     return table;
+}
+
+bool soundLibraryMix(unsigned char* buffer, const int bytes) {
+    Library& lib = library();
+    if (!lib.open() || bytes < 0) {
+        return false;
+    }
+    const DeviceLock lock(lib);
+    mixInto(lib, buffer, bytes);
+    return true;
 }

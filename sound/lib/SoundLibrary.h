@@ -4,29 +4,33 @@
 #include <cstdint>
 #include <map>
 
-// Our sound library, on SDL2_mixer. A program reaches it only by ordinal, through the table
-// below, as it would import a closed library: every entry takes up to three machine words
-// (numbers, addresses, handles; unused ones are 0) and returns 0 on success, 1 on failure.
+// Our sound library, on SDL2's audio device and libxmp. A program reaches it only by ordinal,
+// through the table below, as it would import a closed library: every entry takes up to three
+// machine words (numbers, addresses, handles; unused ones are 0) and returns 0 on success, 1 on
+// failure.
 //
 // Nothing here stops the program: with no sound device it plays through SDL's dummy driver
 // and prints one line saying so; a bad file silences only that sound, and one that is there
 // but cannot be used prints one line when it is loaded, naming it and saying why (a missing
-// file says nothing); a call with a handle that failed, was freed or was never made does
-// nothing.
+// file says nothing; a module that is cut short or can only play silence, and a WAV file that
+// is cut short, are refused); a call with a handle that failed, was freed or was never made
+// does nothing. The mix runs on SDL's audio thread; every call here comes from one other thread.
 
 // Each entry's ordinal, with what it takes.
 enum class SoundOrdinal : int {
     initialise = 100,       // ()
     openOutput = 106,       // (device record*): the record is 8 bytes, little-endian: u32 device
                             // selector (65535 = the default device), u16 format flags (bit 0:
-                            // 16-bit, bit 8: stereo), u16 rate in Hz
+                            // 16-bit, bit 8: stereo), u16 rate in Hz (0: 44100; held within
+                            // the module player's 4000 to 49170)
     loadModule = 142,       // (file, ModuleRecord**, 0): load a music module (XM); always
                             // stores a record, one with channel count 0 when it cannot play
     loadSample = 144,       // (file, handle*, 0): load a WAV sample; stores its handle, 0 when
                             // it cannot be loaded
-    openVoices = 109,       // (count): open that many voices (mixer channels)
-    createVoice = 118,      // (handle*): a voice on the lowest free channel; stores its handle
-    playModule = 133,       // (ModuleRecord*): play the module, looping, from its start
+    openVoices = 109,       // (count): open that many voices for effects (at most 256)
+    createVoice = 118,      // (handle*): the lowest free voice; stores its handle
+    playModule = 133,       // (ModuleRecord*): play the module from its start, looping where
+                            // the module says (its restart position)
     setMusicLevel = 137,    // (level): music volume in sixteenths of full (8 = half)
     playOnVoice = 120,      // (voice, sample): play, cutting off what the voice still plays
     setVoiceVolume = 126,   // (voice, volume): 0 to 64 (64 = full)
@@ -47,8 +51,14 @@ using SoundTable = std::map<SoundOrdinal, SoundEntry>;
 // The table of this library's entries.
 const SoundTable& soundLibraryTable();
 
+// Mixes the next `bytes` of what plays now into `buffer`, in the output's format, as the
+// device's callback does (the module moves on, and so do the voices): for tests, fuzzing and
+// benchmarks. False, leaving the buffer as it was, when no output is open.
+bool soundLibraryMix(unsigned char* buffer, int bytes);
+
 // What a module load hands back. The first 38 bytes are the XM header's own (its id text,
-// module name and end-of-text mark), so the channel count sits where a caller expects it.
+// module name and end-of-text mark), so the channel count sits where a caller expects it; the
+// count is the one the module player read from the header.
 struct ModuleRecord {
     char idText[17] = {};
     char moduleName[20] = {};

@@ -229,6 +229,28 @@ INSTANTIATE_TEST_SUITE_P(
                                     "Sound is off for data/explode.wav: it is not a WAV file"}),
     ByCaseName{});
 
+// With no driver named, the game looks for a sound device itself. Whether the machine has one
+// or not (the test machines have none), it writes nothing on standard error, and at most its
+// own line on standard output.
+TEST(SoundDevice, WithNoDriverNamedOnlyTheGamesOwnLineIsWritten) {
+    GameOptions options;
+    options.environment = {{"SDL_AUDIODRIVER", ""}};
+    Game run(options);
+    ASSERT_TRUE(run.waitForWindow()) << run.output();
+    EXPECT_TRUE(run.waitForImage(showsPrompt));
+    run.tap("Escape");
+    expectCleanExit(run);
+    EXPECT_EQ(run.errors(), "");
+    int soundLines = 0;
+    for (const std::string& line : lines(run.output())) {
+        if (line.rfind("Sound is off", 0) == 0) {
+            ++soundLines;
+            EXPECT_EQ(line.rfind("Sound is off: ", 0), 0u) << line;
+        }
+    }
+    EXPECT_LE(soundLines, 1) << run.output();
+}
+
 // ---- model files too large to use ------------------------------------------------------
 // Each is refused with one line naming the file and the limit, with the status of a model that
 // cannot be opened, before anything is shaped from it.

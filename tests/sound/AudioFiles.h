@@ -44,9 +44,11 @@ inline std::vector<std::int16_t> samples(const std::string& bytes, std::size_t f
     return out;
 }
 
-// A PCM WAV file: the format chunk, then the data chunk holding `data` as it is.
-inline std::string pcmWav(int channels, int rate, int bits, const std::string& data) {
-    const int blockAlign = channels * bits / 8;
+// A PCM WAV file: the format chunk, then the data chunk holding `data` as it is. Its block
+// alignment is a frame's bytes unless one is given.
+inline std::string pcmWav(int channels, int rate, int bits, const std::string& data,
+                          int blockAlign = 0) {
+    blockAlign = blockAlign != 0 ? blockAlign : channels * bits / 8;
     std::string body = "WAVEfmt ";
     littleEndian::append32(body, 16);
     littleEndian::append16(body, 1);
@@ -61,6 +63,28 @@ inline std::string pcmWav(int channels, int rate, int bits, const std::string& d
     std::string file = "RIFF";
     littleEndian::append32(file, static_cast<std::uint32_t>(body.size()));
     return file + body;
+}
+
+// The bytes a base64 text stands for.
+inline std::string fromBase64(const std::string& text) {
+    static const std::string digits =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string bytes;
+    std::uint32_t bits = 0;
+    int held = 0;
+    for (const char c : text) {
+        const std::size_t digit = digits.find(c);
+        if (digit == std::string::npos) {
+            break;  // the padding
+        }
+        bits = bits << 6 | std::uint32_t(digit);
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            bytes += static_cast<char>((bits >> held) & 0xFF);
+        }
+    }
+    return bytes;
 }
 
 struct Level {
@@ -107,6 +131,24 @@ inline Wav readWav(const std::string& bytes) {
         at += 8 + size + (size & 1);
     }
     return wav;
+}
+
+// How long an XM module plays before it loops, from its orders, pattern rows, speed and tempo;
+// the time is right for a module that never changes its speed or jumps, as the game's tune.
+inline double xmPlayingSeconds(const std::string& xm) {
+    const int orders = littleEndian::read16(xm, 64);
+    const int patterns = littleEndian::read16(xm, 70);
+    std::vector<int> rows;
+    for (std::size_t at = 60 + littleEndian::read32(xm, 60); int(rows.size()) < patterns;) {
+        rows.push_back(littleEndian::read16(xm, at + 5));
+        at += littleEndian::read32(xm, at) + littleEndian::read16(xm, at + 7);
+    }
+    const double secondsPerRow = littleEndian::read16(xm, 76) * 2.5 / littleEndian::read16(xm, 78);
+    double seconds = 0.0;
+    for (int order = 0; order < orders; ++order) {
+        seconds += rows.at(static_cast<unsigned char>(xm[80 + std::size_t(order)])) * secondsPerRow;
+    }
+    return seconds;
 }
 
 }  // namespace audio

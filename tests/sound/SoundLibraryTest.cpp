@@ -1,4 +1,4 @@
-// Our sound library through its ordinal table: module records, bad files, no device, voices.
+// Our sound library through its ordinal table: module records, damaged files, no device, voices.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "sound/Sound.h"
@@ -44,6 +46,13 @@ std::uint16_t countAt38(const void* record) {
     return count;
 }
 
+// The level of the next stretch of the mix, as the device would hear it.
+audio::Level mixedLevel(double seconds) {
+    std::string mixed(std::size_t(seconds * 44100) * 4, '\0');
+    EXPECT_TRUE(soundLibraryMix(reinterpret_cast<unsigned char*>(mixed.data()), int(mixed.size())));
+    return audio::measure(audio::samples(mixed));
+}
+
 class SoundLibrary : public testing::Test {
 protected:
     void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
@@ -73,13 +82,16 @@ protected:
         lib(SoundOrdinal::createVoice, address(voice));
         return voice;
     }
-    // A known good sample, played on a fresh voice: the rest of the sound still works.
+    // A known good sample, played on a fresh voice with the music stopped, is heard in the
+    // mix: the rest of the sound still works.
     void expectGoodSampleStillPlays() {
+        lib(SoundOrdinal::stopModule);
         lib(SoundOrdinal::openVoices, 4);
         const SoundWord voice = createVoice();
         const SoundWord sample = loadSample("data/fire.wav");
         ASSERT_NE(sample, 0u);
         EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, sample), ok);
+        EXPECT_GT(mixedLevel(0.05).peak, 1000) << "the effect is not heard";
     }
 };
 
@@ -98,39 +110,74 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
         << "freed module played";
 }
 
-struct BadFileCase {
+// -- damaged and hostile files -------------------------------------------------------------
+// Each file the game might find in a broken install, with what the library decides to do with
+// it: play it, refuse it with one line saying why, or (missing) give silence with no word.
+
+enum class Decision { plays, refused, silent };
+
+// What stands at the file's path.
+enum class Place { file, nothing, folder, fifo, linkToDevZero };
+
+struct DamagedFile {
     const char* name;
-    std::string (*contents)();   // null: the file does not exist
-    const char* reason;          // how the line about the file begins after its name; null: no line
-    bool folder = false;         // a folder stands in the file's place
+    Decision decision;
+    std::string (*contents)() = nullptr;  // for a file
+    const char* reason = nullptr;         // when refused: how the line begins after the file's name
+    Place place = Place::file;
     std::uintmax_t grownTo = 0;  // the contents are followed by zeros up to this size
 };
 
-void placeBadFile(const std::string& path, const BadFileCase& badFile) {
-    if (badFile.folder) {
-        std::filesystem::create_directory(path);
-    } else if (badFile.contents) {
-        audio::writeFile(path, badFile.contents());
-    }
-    if (badFile.grownTo > 0) {
-        std::filesystem::resize_file(path, badFile.grownTo);
+DamagedFile plays(const char* name, std::string (*contents)()) {
+    return {name, Decision::plays, contents};
+}
+DamagedFile refused(const char* name, std::string (*contents)(), const char* reason,
+                    std::uintmax_t grownTo = 0) {
+    return {name, Decision::refused, contents, reason, Place::file, grownTo};
+}
+DamagedFile refusedInPlace(const char* name, Place place, const char* reason) {
+    return {name, Decision::refused, nullptr, reason, place};
+}
+DamagedFile missing() {
+    return {"Missing", Decision::silent, nullptr, nullptr, Place::nothing};
+}
+
+void PrintTo(const DamagedFile& damaged, std::ostream* out) {
+    *out << damaged.name;
+}
+
+void place(const std::string& path, const DamagedFile& damaged) {
+    switch (damaged.place) {
+        case Place::file:
+            audio::writeFile(path, damaged.contents());
+            if (damaged.grownTo > 0) {
+                std::filesystem::resize_file(path, damaged.grownTo);
+            }
+            break;
+        case Place::nothing:
+            break;
+        case Place::folder:
+            std::filesystem::create_directory(path);
+            break;
+        case Place::fifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Place::linkToDevZero:
+            std::filesystem::create_symlink("/dev/zero", path);
+            break;
     }
 }
 
-// A file that is there but cannot be used says so in one line; a missing one says nothing.
-void expectLineAbout(const std::string& path, const BadFileCase& badFile, const std::string& said) {
-    if (!badFile.reason) {
+// A refused file says so in one line; a missing one says nothing, and so does one that plays.
+void expectLineAbout(const std::string& path, const DamagedFile& damaged, const std::string& said) {
+    if (damaged.decision != Decision::refused) {
         EXPECT_EQ(said, "");
         return;
     }
-    const std::string start = "Sound is off for " + path + ": " + badFile.reason;
+    const std::string start = "Sound is off for " + path + ": " + damaged.reason;
     EXPECT_EQ(said.rfind(start, 0), 0u) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.back(), '\n') << said;
-}
-
-void PrintTo(const BadFileCase& badFile, std::ostream* out) {
-    *out << badFile.name;
 }
 
 std::string nothing() {
@@ -139,9 +186,22 @@ std::string nothing() {
 std::string prose() {
     return std::string(400, 'x') + "\nnot sound at all\n";
 }
+// A megabyte of noise: the file is then grown far past any limit.
+std::string noise() {
+    std::string bytes(std::size_t(1) << 20, '\0');
+    std::uint32_t state = 12345;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+std::string tune() {
+    return audio::readFile("data/intro.xm");
+}
 std::string tuneWith(std::size_t at, const std::string& bytes) {
-    std::string tune = audio::readFile("data/intro.xm");
-    return tune.replace(at, bytes.size(), bytes);
+    std::string changed = tune();
+    return changed.replace(at, bytes.size(), bytes);
 }
 std::string lowerCaseId() {
     return tuneWith(0, "Extended module: ");
@@ -152,114 +212,293 @@ std::string olderVersion() {
 std::string twoHundredChannels() {
     return tuneWith(68, std::string("\xC8\x00", 2));
 }
+// The tune's patterns hold fewer channels than the header now claims.
+std::string sixtyFourChannels() {
+    return tuneWith(68, std::string("\x40\x00", 2));
+}
 std::string noOrders() {
     return tuneWith(64, std::string("\x00\x00", 2));
 }
+// The first two orders name patterns the tune does not hold.
+std::string orderNamesPattern200() {
+    return tuneWith(80, std::string("\xC8\xFF", 2));
+}
+std::string everyOrderNamesPattern200() {
+    const int orders = littleEndian::read16(tune(), 64);
+    return tuneWith(80, std::string(std::size_t(orders), '\xC8'));
+}
 std::string headerOnly() {
-    return audio::readFile("data/intro.xm").substr(0, 200);
+    return tune().substr(0, 200);
 }
 std::string cutInHalf() {
-    const std::string tune = audio::readFile("data/intro.xm");
-    return tune.substr(0, tune.size() / 2);
+    const std::string whole = tune();
+    return whole.substr(0, whole.size() / 2);
 }
-std::string riffWithoutData() {
-    return std::string("RIFF\x04\x00\x00\x00WAVE", 12);
+std::string oneByteShort() {
+    const std::string whole = tune();
+    return whole.substr(0, whole.size() - 1);
 }
-// Close to a RIFF mark, but not one: the mixer's decoder leaves its stream open on it.
-std::string almostRiff() {
-    return std::string("RIF.\xE0.\xE0.\xE0. ", 11);
+
+// Where the tune's instruments and their samples are.
+struct XmInstrumentAt {
+    std::size_t header = 0;        // the instrument header
+    std::size_t sampleHeader = 0;  // its first sample's header
+    std::size_t data = 0;          // its sample data
+    std::size_t dataBytes = 0;
+};
+
+std::vector<XmInstrumentAt> instrumentsOf(const std::string& xm) {
+    std::size_t at = 60 + littleEndian::read32(xm, 60);
+    for (int pattern = 0; pattern < littleEndian::read16(xm, 70); ++pattern) {
+        at += littleEndian::read32(xm, at) + littleEndian::read16(xm, at + 7);
+    }
+    std::vector<XmInstrumentAt> instruments;
+    for (int instrument = 0; instrument < littleEndian::read16(xm, 72); ++instrument) {
+        XmInstrumentAt found;
+        found.header = at;
+        const int samples = littleEndian::read16(xm, at + 27);
+        const std::size_t sampleHeaderSize = samples ? littleEndian::read32(xm, at + 29) : 0;
+        found.sampleHeader = at + littleEndian::read32(xm, at);
+        found.data = found.sampleHeader + std::size_t(samples) * sampleHeaderSize;
+        for (int sample = 0; sample < samples; ++sample) {
+            found.dataBytes += littleEndian::read32(
+                xm, found.sampleHeader + std::size_t(sample) * sampleHeaderSize);
+        }
+        at = found.data + found.dataBytes;
+        instruments.push_back(found);
+    }
+    return instruments;
 }
-// 2 kB that claim a rate of 1 Hz: over half an hour of sound, past the mixer's own sizes
-// once it resamples it.
-std::string oneHertz() {
-    return audio::pcmWav(1, 1, 8, std::string(2000, '\x80'));
+
+std::string samplesHoldNoSound() {
+    std::string xm = tune();
+    for (const XmInstrumentAt& instrument : instrumentsOf(xm)) {
+        std::fill_n(xm.begin() + std::ptrdiff_t(instrument.data), instrument.dataBytes, '\0');
+    }
+    return xm;
 }
-// 100 kB at 100 Hz: a quarter of an hour of sound, 176 MB once resampled for the mixer.
-std::string hundredHertz() {
-    return audio::pcmWav(1, 100, 8, std::string(100000, '\x80'));
+// The first sample loops from far past its end, for far longer than it is.
+std::string absurdSampleLoop() {
+    std::string xm = tune();
+    const std::size_t sample = instrumentsOf(xm).front().sampleHeader;
+    xm.replace(sample + 4, 8, std::string(8, '\x7F'));
+    xm[sample + 14] = static_cast<char>(xm[sample + 14] | 1);  // forward loop
+    return xm;
 }
-std::string wavHeaderOnly() {
-    return audio::readFile("data/fire.wav").substr(0, 44);
-}
-std::string tune() {
-    return audio::readFile("data/intro.xm");
+// The first instrument claims 255 points of volume envelope, of the 12 an XM holds, and uses it.
+std::string twoHundredFiftyFiveEnvelopePoints() {
+    std::string xm = tune();
+    const std::size_t instrument = instrumentsOf(xm).front().header;
+    xm[instrument + 225] = '\xFF';
+    xm[instrument + 233] = static_cast<char>(xm[instrument + 233] | 1);
+    return xm;
 }
 
 constexpr std::uintmax_t largestModuleBytes = std::uintmax_t(64) << 20;
+constexpr std::uintmax_t largestSampleBytes = std::uintmax_t(16) << 20;
+constexpr std::uintmax_t twoHundredMegabytes = std::uintmax_t(200) << 20;
 
-class SoundLibraryBadModule : public SoundLibrary,
-                              public testing::WithParamInterface<BadFileCase> {};
+class SoundLibraryDamagedModule : public SoundLibrary,
+                                  public testing::WithParamInterface<DamagedFile> {};
 
-// The record still exists, with no channels, and does nothing when played or freed.
-TEST_P(SoundLibraryBadModule, GivesASilentRecordWithNoChannels) {
-    const std::string path = audio::uniquePath(std::string(GetParam().name) + ".xm");
-    placeBadFile(path, GetParam());
+// A refused module still gives a record, with no channels, that does nothing when played or
+// freed; one that plays gives its channel count and is heard. Either way the effects play on.
+TEST_P(SoundLibraryDamagedModule, PlaysOrIsRefusedAsDecided) {
+    const DamagedFile& damaged = GetParam();
+    const std::string path = audio::uniquePath(std::string(damaged.name) + ".xm");
+    place(path, damaged);
     ASSERT_EQ(openOutput(), ok);
     SoundWord status = ok;
     testing::internal::CaptureStdout();
     const void* record = loadModule(path, &status);
-    expectLineAbout(path, GetParam(), testing::internal::GetCapturedStdout());
+    expectLineAbout(path, damaged, testing::internal::GetCapturedStdout());
     std::filesystem::remove_all(path);
     ASSERT_NE(record, nullptr);
-    EXPECT_EQ(status, failed);
-    EXPECT_EQ(countAt38(record), 0);
-    EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), failed);
+    const SoundWord handle = reinterpret_cast<SoundWord>(record);
+    if (damaged.decision == Decision::plays) {
+        EXPECT_EQ(status, ok);
+        EXPECT_EQ(countAt38(record), littleEndian::read16(damaged.contents(), 68));
+        ASSERT_EQ(lib(SoundOrdinal::playModule, handle), ok);
+        EXPECT_GT(mixedLevel(2.0).rms, 0.01) << "the module plays only silence";
+        EXPECT_EQ(lib(SoundOrdinal::freeModule, handle), ok);
+    } else {
+        EXPECT_EQ(status, failed);
+        EXPECT_EQ(countAt38(record), 0);
+        EXPECT_EQ(lib(SoundOrdinal::playModule, handle), failed);
+        EXPECT_EQ(lib(SoundOrdinal::freeModule, handle), failed);
+    }
     EXPECT_EQ(lib(SoundOrdinal::setMusicLevel, 8), ok);
-    EXPECT_EQ(lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(record)), failed);
     expectGoodSampleStillPlays();
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SoundLibraryBadModule,
-    testing::Values(BadFileCase{"Missing", nullptr, nullptr},
-                    BadFileCase{"Empty", nothing, "it is not an XM module"},
-                    BadFileCase{"Prose", prose, "it is not an XM module"},
-                    BadFileCase{"LowerCaseId", lowerCaseId, "it is not an XM module"},
-                    BadFileCase{"OlderVersion", olderVersion, "its XM version is not 1.04"},
-                    BadFileCase{"TwoHundredChannels", twoHundredChannels, "its header is damaged"},
-                    BadFileCase{"NoOrders", noOrders, "its header is damaged"},
-                    BadFileCase{"HeaderOnly", headerOnly, "its patterns are cut short or damaged"},
-                    BadFileCase{"CutInHalf", cutInHalf, "its instruments are cut short or damaged"},
-                    BadFileCase{"Folder", nullptr, "it is a folder, not a file", true},
-                    BadFileCase{"LargerThanTheLimit", tune, "it is larger than 64 MB", false,
-                                largestModuleBytes + 1}),
+    Files, SoundLibraryDamagedModule,
+    testing::Values(
+        missing(), refused("Empty", nothing, "it is not an XM module"),
+        refused("Prose", prose, "it is not an XM module"),
+        refused("LowerCaseId", lowerCaseId, "it is not an XM module"),
+        // libxmp reads an XM of an older version in that version's layout
+        refused("OlderVersion", olderVersion, "it is damaged"),
+        refused("TwoHundredChannels", twoHundredChannels, "it is damaged"),
+        refused("SixtyFourChannels", sixtyFourChannels, "it is damaged"),
+        refused("NoOrders", noOrders, "it can only play silence"),
+        // libxmp skips the orders that name missing patterns and plays the rest
+        plays("OrderNamesPattern200", orderNamesPattern200),
+        refused("EveryOrderNamesPattern200", everyOrderNamesPattern200, "it can only play silence"),
+        refused("SamplesHoldNoSound", samplesHoldNoSound, "it can only play silence"),
+        // libxmp holds a loop within its sample, and the envelope within its 12 points
+        plays("AbsurdSampleLoop", absurdSampleLoop),
+        plays("TwoHundredFiftyFiveEnvelopePoints", twoHundredFiftyFiveEnvelopePoints),
+        refused("HeaderOnly", headerOnly, "it is cut short"),
+        refused("CutInHalf", cutInHalf, "it is cut short"),
+        refused("OneByteShort", oneByteShort, "it is cut short"),
+        refusedInPlace("Folder", Place::folder, "it is a folder, not a file"),
+        refusedInPlace("Fifo", Place::fifo, "it is not a regular file"),
+        refusedInPlace("LinkToDevZero", Place::linkToDevZero, "it is not a regular file"),
+        refused("LargerThanTheLimit", tune, "it is larger than 64 MB", largestModuleBytes + 1),
+        refused("TwoHundredMegabytesOfNoise", noise, "it is larger than 64 MB",
+                twoHundredMegabytes)),
     ByCaseName{});
 
-class SoundLibraryBadSample : public SoundLibrary,
-                              public testing::WithParamInterface<BadFileCase> {};
+std::string riffWithoutData() {
+    return std::string("RIFF\x04\x00\x00\x00WAVE", 12);
+}
+// Close to a RIFF mark, but not one.
+std::string almostRiff() {
+    return std::string("RIF.\xE0.\xE0.\xE0. ", 11);
+}
+// 2 kB that claim a rate of 1 Hz: over half an hour of sound.
+std::string oneHertz() {
+    return audio::pcmWav(1, 1, 8, std::string(2000, '\x80'));
+}
+// 100 kB at 100 Hz: a quarter of an hour of sound.
+std::string hundredHertz() {
+    return audio::pcmWav(1, 100, 8, std::string(100000, '\x80'));
+}
+std::string gigahertz() {
+    return audio::pcmWav(1, 1000000000, 8, std::string(2000, '\x80'));
+}
+// 2 MB at 8000 Hz: four minutes of sound, 88 MB once converted for the mix.
+std::string fourMinutesAt8000Hertz() {
+    return audio::pcmWav(1, 8000, 8, std::string(std::size_t(2) << 20, '\x80'));
+}
+std::string fire() {
+    return audio::readFile("data/fire.wav");
+}
+std::string wavHeaderOnly() {
+    return fire().substr(0, 44);
+}
+std::string noData() {
+    return audio::pcmWav(1, 44100, 16, "");
+}
+std::string wavCutInHalf() {
+    const std::string whole = fire();
+    return whole.substr(0, whole.size() / 2);
+}
+// The data chunk says it holds twice the bytes that follow it.
+std::string dataClaimsMoreThanTheFile() {
+    std::string wav = fire();
+    const std::uint32_t size = littleEndian::read32(wav, 40);
+    std::string doubled;
+    littleEndian::append32(doubled, size * 2);
+    return wav.replace(40, 4, doubled);
+}
+// The input the WAV fuzz target once aborted on: 6 channels of 16 bits in blocks of 2 bytes,
+// a list chunk, and a data chunk that claims a gigabyte and holds 7 bytes.
+std::string fuzzedSixChannels() {
+    return audio::fromBase64(
+        "UklGRlgAAABXQVZFZm10IBAAAAABAAYARKwAAIhYAQACABAATElTVAwAAABJTkZPSVNGVAAAAABkYXRhUgBXQW10"
+        "IBAAACA=");
+}
+std::string sixChannelsInSevenBytes() {
+    return audio::pcmWav(6, 44100, 16, std::string(7, '\x10'), 2);
+}
+std::string sixChannelsInEightBytes() {
+    return audio::pcmWav(6, 44100, 16, std::string(8, '\x10'), 2);
+}
+std::string sixChannelsInSixteenBytes() {
+    return audio::pcmWav(6, 44100, 16, std::string(16, '\x10'), 2);
+}
+// A square wave, as that many 16-bit values.
+std::string squareWave(const int values) {
+    std::string data;
+    for (int i = 0; i < values; ++i) {
+        littleEndian::append16(data, static_cast<std::uint16_t>(i % 64 < 32 ? 12000 : -12000));
+    }
+    return data;
+}
+std::string stereoSixteenBit() {
+    return audio::pcmWav(2, 44100, 16, squareWave(4410 * 2));
+}
+std::string eightBitAt22050Hertz() {
+    std::string data;
+    for (int i = 0; i < 2205; ++i) {
+        data += static_cast<char>(i % 32 < 16 ? 0xD0 : 0x30);
+    }
+    return audio::pcmWav(1, 22050, 8, data);
+}
 
-TEST_P(SoundLibraryBadSample, GivesNoHandleAndSilencesOnlyThatSound) {
-    const std::string path = audio::uniquePath(std::string(GetParam().name) + ".wav");
-    placeBadFile(path, GetParam());
+class SoundLibraryDamagedSample : public SoundLibrary,
+                                  public testing::WithParamInterface<DamagedFile> {};
+
+// A refused sample gives no handle and silences only that sound; one that plays is heard.
+TEST_P(SoundLibraryDamagedSample, PlaysOrIsRefusedAsDecided) {
+    const DamagedFile& damaged = GetParam();
+    const std::string path = audio::uniquePath(std::string(damaged.name) + ".wav");
+    place(path, damaged);
     ASSERT_EQ(openOutput(), ok);
     testing::internal::CaptureStdout();
     const SoundWord handle = loadSample(path);
-    expectLineAbout(path, GetParam(), testing::internal::GetCapturedStdout());
+    expectLineAbout(path, damaged, testing::internal::GetCapturedStdout());
     std::filesystem::remove_all(path);
-    EXPECT_EQ(handle, 0u);
     lib(SoundOrdinal::openVoices, 4);
     const SoundWord voice = createVoice();
-    EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, handle), failed);
+    if (damaged.decision == Decision::plays) {
+        ASSERT_NE(handle, 0u);
+        ASSERT_EQ(lib(SoundOrdinal::playOnVoice, voice, handle), ok);
+        EXPECT_GT(mixedLevel(0.05).peak, 1000) << "the sample plays only silence";
+        EXPECT_EQ(lib(SoundOrdinal::freeSample, handle), ok);
+    } else {
+        EXPECT_EQ(handle, 0u);
+        EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, handle), failed);
+        EXPECT_EQ(lib(SoundOrdinal::freeSample, handle), failed);
+    }
     EXPECT_EQ(lib(SoundOrdinal::setVoiceVolume, voice, 48), ok);
-    EXPECT_EQ(lib(SoundOrdinal::freeSample, handle), failed);
     const SoundWord good = loadSample("data/explode.wav");
     ASSERT_NE(good, 0u);
     EXPECT_EQ(lib(SoundOrdinal::playOnVoice, voice, good), ok);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, SoundLibraryBadSample,
-    testing::Values(BadFileCase{"Missing", nullptr, nullptr},
-                    BadFileCase{"Empty", nothing, "it is empty"},
-                    BadFileCase{"Prose", prose, "it is not a WAV file"},
-                    BadFileCase{"RiffWithoutData", riffWithoutData, "it cannot be decoded ("},
-                    BadFileCase{"AlmostRiff", almostRiff, "it is not a WAV file"},
-                    BadFileCase{"OneHertz", oneHertz,
-                                "it would take more than 64 MB once mixed (1 Hz)"},
-                    BadFileCase{"HundredHertz", hundredHertz,
-                                "it would take more than 64 MB once mixed (100 Hz)"},
-                    BadFileCase{"WavHeaderOnly", wavHeaderOnly, "it holds no sound"},
-                    BadFileCase{"Folder", nullptr, "it is a folder, not a file", true}),
+    Files, SoundLibraryDamagedSample,
+    testing::Values(
+        missing(), refused("Empty", nothing, "it is empty"),
+        refused("Prose", prose, "it is not a WAV file"),
+        refused("RiffWithoutData", riffWithoutData, "it cannot be decoded ("),
+        refused("AlmostRiff", almostRiff, "it is not a WAV file"),
+        refused("OneHertz", oneHertz, "its rate of 1 Hz is beyond any sound's"),
+        refused("HundredHertz", hundredHertz, "its rate of 100 Hz is beyond any sound's"),
+        refused("Gigahertz", gigahertz, "its rate of 1000000000 Hz is beyond any sound's"),
+        refused("FourMinutesAt8000Hertz", fourMinutesAt8000Hertz,
+                "it would take more than 64 MB once mixed (8000 Hz)"),
+        refused("NoData", noData, "it holds no sound"),
+        refused("WavHeaderOnly", wavHeaderOnly, "it is cut short"),
+        refused("CutInHalf", wavCutInHalf, "it is cut short"),
+        refused("DataClaimsMoreThanTheFile", dataClaimsMoreThanTheFile, "it is cut short"),
+        refused("FuzzedSixChannels", fuzzedSixChannels, "it is cut short"),
+        refused("SixChannelsInSevenBytes", sixChannelsInSevenBytes, "it is cut short"),
+        refused("SixChannelsInEightBytes", sixChannelsInEightBytes,
+                "it holds less than one frame of its 6 channels of 16 bits"),
+        refused("SixChannelsInSixteenBytes", sixChannelsInSixteenBytes,
+                "its block alignment does not match its 6 channels of 16 bits"),
+        plays("StereoSixteenBit", stereoSixteenBit),
+        plays("EightBitAt22050Hertz", eightBitAt22050Hertz),
+        refusedInPlace("Folder", Place::folder, "it is a folder, not a file"),
+        refusedInPlace("Fifo", Place::fifo, "it is not a regular file"),
+        refusedInPlace("LinkToDevZero", Place::linkToDevZero, "it is not a regular file"),
+        refused("LargerThanTheLimit", fire, "it is larger than 16 MB", largestSampleBytes + 1),
+        refused("TwoHundredMegabytesOfNoise", noise, "it is larger than 16 MB",
+                twoHundredMegabytes)),
     ByCaseName{});
 
 struct NoDeviceCase {
@@ -289,7 +528,7 @@ TEST_P(SoundLibraryNoDevice, SaysSoOnceAndCarriesOnSilently) {
     EXPECT_GT(said.size(), std::string("Sound is off: \n").size()) << "no reason given";
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     const void* record = loadModule("data/intro.xm");
-    EXPECT_GT(countAt38(record), 0) << "the mixer did not open on the dummy driver";
+    EXPECT_GT(countAt38(record), 0) << "the output did not open on the dummy driver";
     EXPECT_EQ(lib(SoundOrdinal::playModule, reinterpret_cast<SoundWord>(record)), ok);
     expectGoodSampleStillPlays();
 }
@@ -300,12 +539,17 @@ INSTANTIATE_TEST_SUITE_P(Drivers, SoundLibraryNoDevice,
                                                       "/nonexistent/folder/mix.raw"}),
                          ByCaseName{});
 
-// Whatever this machine has, unset means SDL's own choice: either it opens or we fall back.
+// Whatever this machine has, with no driver named the library finds a device or falls back,
+// and nothing but its own line is written: no driver's library complains on standard error,
+// not even on a machine without a sound card, such as this one may be.
 TEST_F(SoundLibrary, WithNoDriverChosenOpensSomethingAndSaysAtMostOneLine) {
     unsetenv("SDL_AUDIODRIVER");
     testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
     openOutput();
+    const std::string complained = testing::internal::GetCapturedStderr();
     const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(complained, "");
     EXPECT_LE(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_GT(countAt38(loadModule("data/intro.xm")), 0);
 }

@@ -1,14 +1,19 @@
-// The real mix, captured with SDL's disk driver: the music sounds, and each cue adds its
-// sample at its own volume, centred.
+// The real mix, captured with SDL's disk driver: the music sounds and loops, each cue adds its
+// sample at its own volume, centred, over the music or without it, and the effects play when
+// the music cannot.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
@@ -51,7 +56,7 @@ protected:
         }
     }
     // Plays a cue and waits until all of it has been mixed; returns where the mix stood.
-    // The mixer runs ahead of the file by a buffer of its own and one of the file's.
+    // The device mixes ahead of the file by a buffer or so.
     std::uintmax_t playThrough(void (*cue)(), std::uintmax_t soundBytes) const {
         const std::uintmax_t before = mixed();
         cue();
@@ -185,5 +190,197 @@ TEST_F(SoundMix, MusicSettingEightIsHalfTheFullLevel) {
     ASSERT_GT(full, 0.01);
     EXPECT_NEAR(half / full, 0.5, 0.1);
 }
+
+// The tune repeats from its start once it has played through.
+TEST_F(SoundMix, MusicLoopsFromItsStart) {
+    const double tuneSeconds = audio::xmPlayingSeconds(audio::readFile("data/intro.xm"));
+    ASSERT_GT(tuneSeconds, 10.0);
+    setUpSound();
+    startMusic();
+    waitUntilMixed(mixed() + std::uintmax_t((tuneSeconds + 4.0) * bytesPerSecond));
+    shutDownSound();
+    const std::uintmax_t start = firstSound();
+    const std::uintmax_t again = start + std::uintmax_t(tuneSeconds * 44100) * bytesPerFrame;
+    // The level of each twentieth of a second, over three seconds, after each start.
+    const auto envelope = [&](const std::uintmax_t from) {
+        std::vector<double> levels;
+        const std::vector<std::int16_t> left = seconds(from, 3.0, 0);
+        for (std::size_t at = 0; at + 2205 <= left.size(); at += 2205) {
+            levels.push_back(audio::measure({left.begin() + std::ptrdiff_t(at),
+                                             left.begin() + std::ptrdiff_t(at + 2205)})
+                                 .rms);
+        }
+        return levels;
+    };
+    const std::vector<double> first = envelope(start);
+    const std::vector<double> second = envelope(again);
+    ASSERT_EQ(first.size(), 60u);
+    ASSERT_EQ(second.size(), first.size());
+    // The notes that end the tune still ring for a moment after it starts again.
+    constexpr std::size_t ringing = 5;
+    double most = 0.0;
+    double apart = 0.0;
+    for (std::size_t i = ringing; i < first.size(); ++i) {
+        most = std::max(most, first[i]);
+        apart = std::max(apart, std::abs(first[i] - second[i]));
+    }
+    EXPECT_GT(most, 0.02);
+    EXPECT_LT(apart, most * 0.01) << "the second time round does not sound like the first";
+}
+
+// How loudly a cue sounds in a mix, against the same mix without it: the least-squares gain of
+// the sample in the difference, over the frames that the sum did not clip. A cue sets its
+// voice's volume just after it starts the sample, so the device may mix its first buffer at the
+// voice's earlier volume: the fit leaves out the first two buffers' worth.
+double gainOfCue(const std::vector<std::int16_t>& with, const std::vector<std::int16_t>& without,
+                 std::size_t from, const std::vector<std::int16_t>& sample) {
+    constexpr std::size_t beforeItsVolume = 2048;
+    const std::size_t end = std::min(with.size(), without.size());
+    while (from < end && with[from] == without[from]) {
+        ++from;
+    }
+    double best = 0.0;
+    // The first frames of a sample may be too quiet to show: try the nearest starts.
+    for (std::size_t start = from > 16 ? from - 16 : 0; start <= from + 16; ++start) {
+        double along = 0.0;
+        double power = 0.0;
+        for (std::size_t i = beforeItsVolume; i < sample.size() && start + i < end; ++i) {
+            const int mixedValue = with[start + i];
+            if (mixedValue >= 32767 || mixedValue <= -32768) {
+                continue;
+            }
+            along += double(mixedValue - without[start + i]) * sample[i];
+            power += double(sample[i]) * sample[i];
+        }
+        best = std::max(best, power > 0.0 ? along / power : 0.0);
+    }
+    return best;
+}
+
+// Over the title music, each cue adds its own sample at its volume: 32, 48 and 64 of 64.
+TEST_F(SoundMix, TuneCarriesEachCueAtItsVolume) {
+    struct Cue {
+        void (*play)();
+        const char* sampleFile;
+        int volume;
+    };
+    const Cue cues[] = {{playFireCue, "data/fire.wav", 48},
+                        {playShipExplosionCue, "data/shipexplode.wav", 64},
+                        {playRockExplosionCue, "data/explode.wav", 32}};
+    // The left and right sides of a mix from the music's first sound, for at least `atLeast`
+    // bytes after the music was started; with the cues, where each started.
+    const auto render = [&](const std::uintmax_t atLeast, std::vector<std::uintmax_t>* cueStarts) {
+        setUpSound();
+        startMusic();
+        const std::uintmax_t musicFrom = mixed();
+        waitUntilMixed(musicFrom + bytesPerSecond / 2);
+        for (const Cue& cue : cues) {
+            if (cueStarts) {
+                const audio::Wav wav = audio::readWav(audio::readFile(cue.sampleFile));
+                cueStarts->push_back(playThrough(cue.play, wav.frames.size() * bytesPerFrame));
+            }
+        }
+        waitUntilMixed(std::max(mixed() + bytesPerSecond, musicFrom + atLeast));
+        shutDownSound();
+        resetSoundState();
+        const std::uintmax_t start = firstSound();
+        const auto sides = std::make_pair(channel(start, 0), channel(start, 1));
+        if (cueStarts) {
+            for (std::uintmax_t& cueStart : *cueStarts) {
+                cueStart = cueStart > start ? (cueStart - start) / bytesPerFrame : 0;
+            }
+        }
+        std::filesystem::remove(mixFile);
+        return sides;
+    };
+    std::vector<std::uintmax_t> cueStarts;
+    const auto [withLeft, withRight] = render(0, &cueStarts);
+    // The mix without the cues runs on longer, so that it lies under all of the other.
+    const auto [musicLeft, musicRight] =
+        render(withLeft.size() * bytesPerFrame + bytesPerSecond, nullptr);
+    ASSERT_EQ(cueStarts.size(), 3u);
+    ASSERT_GE(musicLeft.size(), withLeft.size());
+    EXPECT_GT(audio::measure(musicLeft).rms, 0.02) << "no tune under the cues";
+    for (std::size_t i = 0; i < cueStarts.size(); ++i) {
+        const std::vector<std::int16_t> sample =
+            audio::readWav(audio::readFile(cues[i].sampleFile)).frames;
+        const double expected = cues[i].volume / 64.0;
+        EXPECT_NEAR(gainOfCue(withLeft, musicLeft, cueStarts[i], sample), expected, 0.01)
+            << cues[i].sampleFile << " on the left";
+        EXPECT_NEAR(gainOfCue(withRight, musicRight, cueStarts[i], sample), expected, 0.01)
+            << cues[i].sampleFile << " on the right";
+    }
+}
+
+struct TuneCase {
+    const char* name;
+    bool present;       // otherwise data/intro.xm is missing
+    const char* bytes;  // what it holds when it is there
+};
+
+void PrintTo(const TuneCase& tuneCase, std::ostream* out) {
+    *out << tuneCase.name;
+}
+
+// A working folder whose data/ holds the three effects and, as the case says, a tune.
+class SoundMixWithoutTheTune : public SoundMix, public testing::WithParamInterface<TuneCase> {
+protected:
+    void SetUp() override {
+        SoundMix::SetUp();
+        home = std::filesystem::current_path();
+        folder = audio::uniquePath("without_the_tune");
+        std::filesystem::create_directories(folder / "data");
+        for (const char* effect : {"fire.wav", "explode.wav", "shipexplode.wav"}) {
+            std::filesystem::copy_file(home / "data" / effect, folder / "data" / effect);
+        }
+        if (GetParam().present) {
+            audio::writeFile((folder / "data/intro.xm").string(), GetParam().bytes);
+        }
+        std::filesystem::current_path(folder);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(folder);
+        SoundMix::TearDown();
+    }
+
+    std::filesystem::path home;
+    std::filesystem::path folder;
+};
+
+// Set-up, the music's start and the cues all go on; each cue is heard at its volume. Each cue is
+// played once before it is measured, so that its voice has had its volume.
+TEST_P(SoundMixWithoutTheTune, EffectsStillPlayAtTheirVolumes) {
+    const audio::Wav fire = audio::readWav(audio::readFile("data/fire.wav"));
+    const audio::Wav ship = audio::readWav(audio::readFile("data/shipexplode.wav"));
+    const std::uintmax_t fireBytes = fire.frames.size() * bytesPerFrame;
+    const std::uintmax_t shipBytes = ship.frames.size() * bytesPerFrame;
+    testing::internal::CaptureStdout();
+    setUpSound();
+    startMusic();
+    waitUntilMixed(mixBufferBytes);
+    const std::uintmax_t firstCue = playThrough(playFireCue, fireBytes);
+    playThrough(playShipExplosionCue, shipBytes);
+    const std::uintmax_t fireStart = playThrough(playFireCue, fireBytes);
+    const std::uintmax_t shipStart = playThrough(playShipExplosionCue, shipBytes);
+    shutDownSound();
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(said.find("Sound is off for data/intro.xm"),
+              GetParam().present ? 0u : std::string::npos)
+        << said;
+    EXPECT_EQ(audio::measure(seconds(0, double(firstCue) / bytesPerSecond, 0)).peak, 0)
+        << "something sounded before the first cue";
+    const std::vector<std::int16_t> fireMix =
+        seconds(fireStart, double(shipStart - fireStart) / bytesPerSecond, 0);
+    const double expectedFire = audio::measure(fire.frames).peak * 48 / 64.0;
+    EXPECT_NEAR(audio::measure(fireMix).peak, expectedFire, expectedFire * 0.01 + 2);
+    const double expectedShip = audio::measure(ship.frames).peak;
+    EXPECT_NEAR(audio::measure(channel(shipStart, 0)).peak, expectedShip, expectedShip * 0.01 + 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tunes, SoundMixWithoutTheTune,
+                         testing::Values(TuneCase{"Missing", false, nullptr},
+                                         TuneCase{"NotAModule", true, "not a tune\n"}),
+                         ByCaseName{});
 
 }  // namespace

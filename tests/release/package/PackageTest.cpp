@@ -105,10 +105,11 @@ TEST_F(Package, TakesItsVersionFromTheChangelogAndItsDependenciesFromTheLibrarie
     EXPECT_EQ(field("Architecture"), architecture);
     EXPECT_EQ(field("Section"), "games");
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6", "libglut", "libglu1-mesa", "libpng16-16", "libsdl2-2.0-0",
-                                "libsdl2-mixer-2.0-0"}) {
+    for (const char* library :
+         {"libc6", "libglut", "libglu1-mesa", "libpng16-16", "libsdl2-2.0-0", "libxmp4"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " in " << depends;
     }
+    EXPECT_EQ(depends.find("libsdl2-mixer"), std::string::npos) << depends;
 }
 
 TEST_F(Package, UnpackedGameShowsTheTitleFromAnyFolderWithTheDataOfTheRepository) {

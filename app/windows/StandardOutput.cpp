@@ -1,7 +1,7 @@
-// The process set-up on Windows. The game is built as a window program, so that starting it
-// from the Start menu or Explorer opens no console window; its lines still reach a console it
-// was started from, or the file or pipe its output was redirected to.
-#include "app/Process.h"
+// The game's standard output on Windows. The game is built as a window program, so that
+// starting it from the Start menu or Explorer opens no console window; its lines still reach a
+// console it was started from, or the file or pipe its output was redirected to.
+#include "app/StandardOutput.h"
 
 #include <windows.h>
 
@@ -40,7 +40,3 @@ bool openStandardOutput() {
     attachToParentConsole();
     return std::setvbuf(stdout, nullptr, _IONBF, 0) == 0;
 }
-
-// Windows' C library has no thresholds like glibc's to set, and there the working memory of each
-// frame is the GL driver's own, kept as the driver sees fit: nothing to tune.
-void keepFrameMemory() {}
