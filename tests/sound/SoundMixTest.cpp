@@ -18,6 +18,7 @@
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
 #include "tests/sound/AudioFiles.h"
+#include "tests/sound/MixPace.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
@@ -35,7 +36,7 @@ protected:
         mixFile = audio::uniquePath(name + ".raw");
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", mixFile.c_str(), 1);
-        setenv("SDL_DISKAUDIODELAY", "0", 1);  // mix as fast as the machine can
+        mixAsFastAsTheMachineCan();
         installLibrarySoundTable();
         resetSoundState();
     }
