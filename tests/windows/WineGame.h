@@ -6,7 +6,7 @@
 //
 // Wine draws a window's frame and title bar itself when no window manager does, inside the X
 // window that carries the title; the game's picture is in a child X window, the client area,
-// which is what these helpers read.
+// which is what these functions read.
 //
 //     endtoend::Game game(wine::gameOptions(wine::stagedProgram()));
 //     ASSERT_TRUE(wine::waitForClient(game));
