@@ -2,9 +2,9 @@
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
-#include "app/Text.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>

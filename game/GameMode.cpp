@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/Text.h"
 #include "entities/Explosion.h"
 #include "entities/LightSlots.h"
 #include "game/KeyLight.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/Mode.h"
 #include "entities/Entity.h"
 #include "entities/Rock.h"
 #include "entities/Ship.h"
 #include "game/Starfield.h"
+#include "screen/Mode.h"
 
 // The playing screen: the square field that wraps at its edges, the ship, its shots, the rocks
 // and the explosion effects, with the rules of waves, hits, score and lives.

@@ -2,9 +2,9 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Text.h"
 #include "game/KeyLight.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 namespace {

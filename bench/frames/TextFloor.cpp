@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "app/Text.h"
+#include "screen/Text.h"
 
 namespace {
 

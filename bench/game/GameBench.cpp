@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
@@ -22,6 +21,7 @@
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "geometry/Random.h"
+#include "screen/Mode.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "app/Frame.h"
-#include "app/Mode.h"
+#include "screen/Mode.h"
 #include "tests/app/RecordingMode.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"

@@ -1,6 +1,6 @@
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "geometry/Random.h"
+#include "screen/Mode.h"
 #include "tests/app/RecordingMode.h"
 #include "tests/app/SoundHooks.h"
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Text.h"
+#include "screen/Text.h"
 
 namespace screens {
 

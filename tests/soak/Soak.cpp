@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "entities/Shot.h"
 #include "geometry/Random.h"
+#include "screen/Mode.h"
 #include "sound/Sound.h"
 
 namespace soak {

@@ -23,9 +23,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Text.h"
 #include "entities/Ship.h"
 #include "geometry/Mesh.h"
+#include "screen/Text.h"
 #include "tools/shiptexture/PngFile.h"
 
 namespace {
