@@ -1,8 +1,8 @@
 #include "app/Frame.h"
 #include "geometry/Random.h"
 #include "screen/Mode.h"
-#include "tests/app/RecordingMode.h"
 #include "tests/app/SoundHooks.h"
+#include "tests/support/RecordingMode.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
