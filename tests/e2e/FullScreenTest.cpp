@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 

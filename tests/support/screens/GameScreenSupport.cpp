@@ -1,4 +1,4 @@
-#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 #include <GL/freeglut.h>
 
