@@ -21,8 +21,6 @@ constexpr float turnRate = 180.0f;      // degrees per second
 constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
 constexpr int keyPause = 'p';
-constexpr const char* shipModel = "data/newship.raw";
-constexpr const char* shipTexture = "data/ship.png";
 
 // Removes and destroys the entities of a list that have ended, after running step on each.
 template <typename List, typename Step>
@@ -163,7 +161,7 @@ void GameMode::onEnter(const int startScore, const int startLives) {
     LightSlots::reset();
 
     ship.reset();
-    ship = std::make_unique<TexturedShip>(shipModel, shipTexture);
+    ship = std::make_unique<TexturedShip>(TexturedShip::modelPath, TexturedShip::liveryPath);
 
     addWaveRocks();
 }

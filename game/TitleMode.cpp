@@ -19,7 +19,6 @@ constexpr float titleScale = 40.0f;
 constexpr float backdropDepth = -1000.0f;
 constexpr float backdropScale = 2000.0f;
 constexpr int promptHalfWidth = 171;      // pixels: half the prompt's width at size 20
-constexpr const char* titleModel = "data/title.raw";
 
 float spinAngle = 0.0f;
 
@@ -30,7 +29,7 @@ void setTitleAngle(const float degrees) { spinAngle = degrees; }
 
 TitleMode::TitleMode(Mode& gameScreen_)
     : backdrop(Starfield::backdropStars), gameScreen(gameScreen_) {
-    titleMesh.load(titleModel);
+    titleMesh.load(modelPath);
     titleMesh.reverseWinding();
 
     titleRocks.resize(rockCount);

@@ -16,6 +16,8 @@ public:
     std::vector<std::unique_ptr<Rock>> titleRocks;
     Starfield backdrop;
 
+    static constexpr const char* modelPath = "data/title.raw";   // the lettering that spins
+
     explicit TitleMode(Mode& gameScreen);   // the screen that space starts
 
     void onKey(int key) override;   // space starts a game with score 0 and 3 lives

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "entities/Ship.h"
+#include "game/TitleMode.h"
 #include "geometry/Mesh.h"
 #include "screen/Text.h"
 #include "tools/shiptexture/PngFile.h"
@@ -191,9 +192,9 @@ int main(int argc, char** argv) {
     glutInitWindowSize(windowSize, windowSize);
     glutCreateWindow("model preview");
     if (options.what == "ship") {
-        ship = std::make_unique<TexturedShip>("data/newship.raw", "data/ship.png");
+        ship = std::make_unique<TexturedShip>(TexturedShip::modelPath, TexturedShip::liveryPath);
     } else {
-        model.load("data/title.raw");
+        model.load(TitleMode::modelPath);
         model.reverseWinding();
     }
     glutDisplayFunc(display);
