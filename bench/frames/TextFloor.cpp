@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "game/TitleView.h"
 #include "screen/Text.h"
 
 namespace {
@@ -42,8 +43,8 @@ void display() {
         drawText(10, static_cast<unsigned>(height - 20), 12.0f, "Score %8i        Lives: %i", 0, 3);
     } else {
         glColor3f(0.7f, 0.7f, 1.0f);
-        drawText(static_cast<unsigned>(width / 2 - 171), static_cast<unsigned>(height / 3), 20.0f,
-                 "press space to start game");
+        drawText(static_cast<unsigned>(width / 2 - titlePromptHalfWidth),
+                 static_cast<unsigned>(height / 3), titlePromptSize, titlePrompt);
     }
     const float rate = frameRate(elapsed);
     glColor3f(1.0f, 1.0f, 1.0f);
