@@ -25,10 +25,6 @@ constexpr unsigned char escapeKey = 27;
 constexpr unsigned char enterKey = 13;
 constexpr int fullScreenKey = GLUT_KEY_F11;
 
-constexpr std::uint32_t frameRateLineX = 10;
-constexpr std::uint32_t frameRateLineY = 10;
-constexpr float frameRateLineSize = 14.0f;
-
 constexpr float millisecondsPerSecond = 1000.0f;
 constexpr float meanOfTen = 0.1f;
 
@@ -58,8 +54,8 @@ void drawFrameRateLine(const int elapsed, const int triangles) {
     const float rate = frameRate(elapsed);
     const float trianglesPerSecond = rate * static_cast<float>(triangles);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, "fps %7.1f tri %8i tri/sec %8.0f\n",
-             rate, triangles, trianglesPerSecond);
+    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, frameRateLineFormat, rate,
+             triangles, trianglesPerSecond);
 }
 
 }  // namespace

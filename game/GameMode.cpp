@@ -197,8 +197,8 @@ void GameMode::onLeave() { LightSlots::reset(); }
 
 int GameMode::draw() {
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(10, static_cast<std::uint32_t>(height - 20), 12.0f, "Score %8i        Lives: %i",
-             score, lives);
+    drawText(scoreLineLeft, static_cast<std::uint32_t>(height - scoreLineFromTop), scoreLineSize,
+             scoreLineFormat, score, lives);
 
     const float fieldSide = static_cast<float>(2 * worldHalfSize);
     glPushMatrix();

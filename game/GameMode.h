@@ -25,6 +25,13 @@ public:
     int score = 0;
     int lives = 0;             // ships left, counting the one in play
 
+    // The score line at the top left: its baseline starts scoreLineLeft pixels from the left
+    // edge and scoreLineFromTop pixels below the top, and the line is scoreLineSize high.
+    static constexpr const char* scoreLineFormat = "Score %8i        Lives: %i";
+    static constexpr int scoreLineLeft = 10;
+    static constexpr int scoreLineFromTop = 20;
+    static constexpr float scoreLineSize = 12.0f;
+
     // gameOverScreen names the screen that a lost game returns to. It is asked at game over,
     // so it may name a screen that is built after this one, as the title screen is.
     explicit GameMode(std::function<Mode&()> gameOverScreen);
