@@ -145,9 +145,9 @@ void GameMode::onEnter(const int startScore, const int startLives) {
     setKeyLight();
 
     const GLfloat explosionColour[] = {1.0f, 0.7f, 0.5f, 1.0f};
-    for (const GLenum light : {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3}) {
-        glLightfv(light, GL_DIFFUSE, explosionColour);
-        glLightf(light, GL_QUADRATIC_ATTENUATION, 0.001f);
+    for (int slot = 0; slot < LightSlots::slotCount; ++slot) {
+        glLightfv(LightSlots::light(slot), GL_DIFFUSE, explosionColour);
+        glLightf(LightSlots::light(slot), GL_QUADRATIC_ATTENUATION, 0.001f);
     }
 
     glEnable(GL_CULL_FACE);
