@@ -6,7 +6,9 @@
 #include <cstdint>
 
 // Starts the program: sound, the window, the callbacks, the title screen, the gamepads, the
-// main loop. Does not return.
+// main loop. The main loop does not return: the process ends in quitGame (Escape, or the window
+// closed) or on a model or texture it cannot use. Were the loop ever to return, this would
+// return 0, the status for main to end with.
 int runGame(int argc, char** argv, Mode& title);
 
 // The window callbacks, registered in this order. Each reads currentMode when it runs.
