@@ -22,9 +22,9 @@ constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
 constexpr int keyPause = 'p';
 
-// Removes and destroys the entities of a list that have ended, after running step on each.
+// Runs step on each entity of a list, and removes and destroys those that have ended by then.
 template <typename List, typename Step>
-void walk(List& list, Step step) {
+void stepAndRemoveEnded(List& list, Step step) {
     for (auto it = list.begin(); it != list.end();) {
         auto& entity = **it;
         step(entity);
@@ -266,7 +266,7 @@ void GameMode::gameOver() {
 }
 
 void GameMode::shotsPass(const int elapsed) {
-    walk(shots, [&](Entity& shot) {
+    stepAndRemoveEnded(shots, [&](Entity& shot) {
         shot.update(elapsed);
         wrapPosition(shot);
         shotVsRocks(shot);
@@ -277,7 +277,7 @@ void GameMode::shotsPass(const int elapsed) {
 }
 
 void GameMode::rocksPass(const int elapsed) {
-    walk(rocks, [&](Rock& rock) {
+    stepAndRemoveEnded(rocks, [&](Rock& rock) {
         rock.update(elapsed);
         wrapPosition(rock);
         shipVsRock(rock);
@@ -285,7 +285,7 @@ void GameMode::rocksPass(const int elapsed) {
 }
 
 void GameMode::effectsPass(const int elapsed) {
-    walk(effects, [&](Entity& effect) {
+    stepAndRemoveEnded(effects, [&](Entity& effect) {
         effect.update(elapsed);
         wrapPosition(effect);
     });
