@@ -115,18 +115,19 @@ void GameMode::onReshape(const int newWidth, const int newHeight) {
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    float xs = 1.0f;
-    float ys = 1.0f;
+    // The field fills the window's shorter side; the longer one shows more around it.
+    float xStretch = 1.0f;
+    float yStretch = 1.0f;
     if (newWidth > newHeight) {
-        xs = static_cast<float>(newWidth) / static_cast<float>(newHeight);
+        xStretch = static_cast<float>(newWidth) / static_cast<float>(newHeight);
     } else {
-        ys = static_cast<float>(newHeight) / static_cast<float>(newWidth);
+        yStretch = static_cast<float>(newHeight) / static_cast<float>(newWidth);
     }
-    const float w = static_cast<float>(worldHalfSize);
-    const int left = static_cast<int>(-w * xs);
-    const int right = static_cast<int>(w * xs);
-    const int bottom = static_cast<int>(-w * ys);
-    const int top = static_cast<int>(w * ys);
+    const float halfSide = static_cast<float>(worldHalfSize);
+    const int left = static_cast<int>(-halfSide * xStretch);
+    const int right = static_cast<int>(halfSide * xStretch);
+    const int bottom = static_cast<int>(-halfSide * yStretch);
+    const int top = static_cast<int>(halfSide * yStretch);
     glOrtho(left, right, bottom, top, -100.0, 100.0);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -167,7 +168,7 @@ void GameMode::onEnter(const int startScore, const int startLives) {
 }
 
 void GameMode::addWaveRocks() {
-    const float w = static_cast<float>(worldHalfSize);
+    const float halfSide = static_cast<float>(worldHalfSize);
     const int clearRadius = worldHalfSize / 2;
     for (int i = 0; i < rocksPerWave; ++i) {
         auto rock = std::make_unique<Rock>();
@@ -176,8 +177,8 @@ void GameMode::addWaveRocks() {
         float x = 0.0f;
         float y = 0.0f;
         do {
-            x = 2.0f * w * Random::uniform() - w;
-            y = 2.0f * w * Random::uniform() - w;
+            x = 2.0f * halfSide * Random::uniform() - halfSide;
+            y = 2.0f * halfSide * Random::uniform() - halfSide;
         } while (std::sqrt(x * x + y * y) < static_cast<float>(clearRadius));
         rock->position = Vec3(x, y, 0.0f);
 
@@ -292,19 +293,19 @@ void GameMode::effectsPass(const int elapsed) {
 }
 
 void GameMode::wrapPosition(Entity& entity) const {
-    const float w = static_cast<float>(worldHalfSize);
+    const float halfSide = static_cast<float>(worldHalfSize);
     Vec3& p = entity.position;
-    if (p.x > w) {
-        p.x -= 2.0f * w;
+    if (p.x > halfSide) {
+        p.x -= 2.0f * halfSide;
     }
-    if (p.y > w) {
-        p.y -= 2.0f * w;
+    if (p.y > halfSide) {
+        p.y -= 2.0f * halfSide;
     }
-    if (p.x < -w) {
-        p.x += 2.0f * w;
+    if (p.x < -halfSide) {
+        p.x += 2.0f * halfSide;
     }
-    if (p.y < -w) {
-        p.y += 2.0f * w;
+    if (p.y < -halfSide) {
+        p.y += 2.0f * halfSide;
     }
 }
 

@@ -96,10 +96,11 @@ void TitleMode::update(const int elapsed) {
 }
 
 void TitleMode::recycle(Vec3& position) {
-    // Only the +x and +y edges of the view are tested; a rock leaving across -x or -y drifts on
-    // behind the eye until this test catches it too.
-    const float d = titleEyeDistance - position.z;
-    if (d < position.x || d < position.y) {
+    // The view is 90 degrees wide, so at any depth its edge is as far from the axis as the eye
+    // is. Only the +x and +y edges are tested; a rock leaving across -x or -y drifts on behind
+    // the eye until this test catches it too.
+    const float viewHalfWidth = titleEyeDistance - position.z;
+    if (viewHalfWidth < position.x || viewHalfWidth < position.y) {
         position.x = Random::symmetric() * rockSpread;
         position.z = rockStartDepth;
         position.y = Random::symmetric() * rockSpread;
