@@ -2,9 +2,9 @@
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
-#include "app/Text.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 #include <GL/freeglut.h>
@@ -24,10 +24,6 @@ constexpr const char* windowTitle = "Rubblerun";
 constexpr unsigned char escapeKey = 27;
 constexpr unsigned char enterKey = 13;
 constexpr int fullScreenKey = GLUT_KEY_F11;
-
-constexpr std::uint32_t frameRateLineX = 10;
-constexpr std::uint32_t frameRateLineY = 10;
-constexpr float frameRateLineSize = 14.0f;
 
 constexpr float millisecondsPerSecond = 1000.0f;
 constexpr float meanOfTen = 0.1f;
@@ -58,8 +54,8 @@ void drawFrameRateLine(const int elapsed, const int triangles) {
     const float rate = frameRate(elapsed);
     const float trianglesPerSecond = rate * static_cast<float>(triangles);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, "fps %7.1f tri %8i tri/sec %8.0f\n",
-             rate, triangles, trianglesPerSecond);
+    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, frameRateLineFormat, rate,
+             triangles, trianglesPerSecond);
 }
 
 }  // namespace

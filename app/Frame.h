@@ -1,11 +1,14 @@
 #pragma once
 
-#include "app/Mode.h"
+#include "screen/Mode.h"
 
 #include <array>
+#include <cstdint>
 
 // Starts the program: sound, the window, the callbacks, the title screen, the gamepads, the
-// main loop. Does not return.
+// main loop. The main loop does not return: the process ends in quitGame (Escape, or the window
+// closed) or on a model or texture it cannot use. Were the loop ever to return, this would
+// return 0, the status for main to end with.
 int runGame(int argc, char** argv, Mode& title);
 
 // The window callbacks, registered in this order. Each reads currentMode when it runs.
@@ -56,3 +59,10 @@ private:
 // Frames per second averaged over the last ten frame times (milliseconds) of the one
 // process-wide ring; called once a frame.
 float frameRate(int frameTime);
+
+// The frame-rate line, in white at the bottom left of every frame: the rate, the triangles the
+// screen drew and the triangles per second. Its baseline starts at (x, y) pixels.
+constexpr const char* frameRateLineFormat = "fps %7.1f tri %8i tri/sec %8.0f\n";
+constexpr std::uint32_t frameRateLineX = 10;
+constexpr std::uint32_t frameRateLineY = 10;
+constexpr float frameRateLineSize = 14.0f;

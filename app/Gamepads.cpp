@@ -9,8 +9,8 @@
 
 #include "app/Frame.h"
 #include "app/HeldKeys.h"
-#include "app/Mode.h"
 #include "game/KeyModifiers.h"
+#include "screen/Mode.h"
 
 namespace {
 

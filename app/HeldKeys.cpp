@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/Mode.h"
 #include "game/KeyModifiers.h"
+#include "screen/Mode.h"
 
 namespace {
 

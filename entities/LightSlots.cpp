@@ -8,8 +8,6 @@ namespace {
 
 const Flash* slots[LightSlots::slotCount] = {nullptr, nullptr, nullptr};
 
-GLenum lightOf(const int slot) { return static_cast<GLenum>(GL_LIGHT1 + slot); }
-
 }  // namespace
 
 namespace LightSlots {
@@ -22,9 +20,9 @@ void acquire(const Flash& flash) {
             const GLfloat place[4] = {flash.position.x, flash.position.y, flash.position.z, 1.0f};
             glPushMatrix();
                 glLoadIdentity();
-                glLightfv(lightOf(i), GL_POSITION, place);
+                glLightfv(light(i), GL_POSITION, place);
             glPopMatrix();
-            glEnable(lightOf(i));
+            glEnable(light(i));
             return;
         }
     }
@@ -34,7 +32,7 @@ void release(const Flash& flash) {
     for (int i = 0; i < slotCount; ++i) {
         if (slots[i] == &flash) {
             slots[i] = nullptr;
-            glDisable(lightOf(i));
+            glDisable(light(i));
             return;
         }
     }
@@ -43,7 +41,7 @@ void release(const Flash& flash) {
 void reset() {
     for (int i = 0; i < slotCount; ++i) {
         slots[i] = nullptr;
-        glDisable(lightOf(i));
+        glDisable(light(i));
     }
 }
 

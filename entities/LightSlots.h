@@ -1,5 +1,7 @@
 #pragma once
 
+#include <GL/gl.h>
+
 class Flash;
 
 // The three explosion lights GL_LIGHT1 to GL_LIGHT3, lent to rock flashes. Entry i stands for
@@ -8,6 +10,9 @@ class Flash;
 namespace LightSlots {
 
 constexpr int slotCount = 3;
+
+// The light that entry slot stands for.
+constexpr GLenum light(const int slot) { return static_cast<GLenum>(GL_LIGHT1 + slot); }
 
 void acquire(const Flash& flash);   // the first free light, placed at the flash; none if all held
 void release(const Flash& flash);   // frees the flash's light, if it holds one

@@ -16,7 +16,6 @@ constexpr float modelScale = 8.0f;
 constexpr float bankAngle = 30.0f;                      // degrees about the ship's x axis
 constexpr float flameOffset = -2.0f;                    // the flames sit this far behind the centre
 constexpr int shotLimit = 30;
-constexpr double radiansPerDegree = 0.017453292519943295;
 constexpr float muzzleOffset = 2.0f;                    // side muzzles, either side of the heading
 constexpr float volleySpread = 10.0f;                   // degrees either side of the heading
 constexpr float shotSpeed = 30.0f;                      // relative to the ship

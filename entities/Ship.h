@@ -27,6 +27,9 @@ class TexturedShip : public Ship {
 public:
     Mesh mesh;   // normalised to unit size
 
+    static constexpr const char* modelPath = "data/newship.raw";   // the game's ship
+    static constexpr const char* liveryPath = "data/ship.png";     // and its texture
+
     // texturePath may be null: the model is then drawn untextured.
     TexturedShip(const char* meshPath, const char* texturePath);
 

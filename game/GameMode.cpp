@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "app/Text.h"
 #include "entities/Explosion.h"
 #include "entities/LightSlots.h"
 #include "game/KeyLight.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -21,12 +21,10 @@ constexpr float turnRate = 180.0f;      // degrees per second
 constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
 constexpr int keyPause = 'p';
-constexpr const char* shipModel = "data/newship.raw";
-constexpr const char* shipTexture = "data/ship.png";
 
-// Removes and destroys the entities of a list that have ended, after running step on each.
+// Runs step on each entity of a list, and removes and destroys those that have ended by then.
 template <typename List, typename Step>
-void walk(List& list, Step step) {
+void stepAndRemoveEnded(List& list, Step step) {
     for (auto it = list.begin(); it != list.end();) {
         auto& entity = **it;
         step(entity);
@@ -117,18 +115,19 @@ void GameMode::onReshape(const int newWidth, const int newHeight) {
     }
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    float xs = 1.0f;
-    float ys = 1.0f;
+    // The field fills the window's shorter side; the longer one shows more around it.
+    float xStretch = 1.0f;
+    float yStretch = 1.0f;
     if (newWidth > newHeight) {
-        xs = static_cast<float>(newWidth) / static_cast<float>(newHeight);
+        xStretch = static_cast<float>(newWidth) / static_cast<float>(newHeight);
     } else {
-        ys = static_cast<float>(newHeight) / static_cast<float>(newWidth);
+        yStretch = static_cast<float>(newHeight) / static_cast<float>(newWidth);
     }
-    const float w = static_cast<float>(worldHalfSize);
-    const int left = static_cast<int>(-w * xs);
-    const int right = static_cast<int>(w * xs);
-    const int bottom = static_cast<int>(-w * ys);
-    const int top = static_cast<int>(w * ys);
+    const float halfSide = static_cast<float>(worldHalfSize);
+    const int left = static_cast<int>(-halfSide * xStretch);
+    const int right = static_cast<int>(halfSide * xStretch);
+    const int bottom = static_cast<int>(-halfSide * yStretch);
+    const int top = static_cast<int>(halfSide * yStretch);
     glOrtho(left, right, bottom, top, -100.0, 100.0);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -147,9 +146,9 @@ void GameMode::onEnter(const int startScore, const int startLives) {
     setKeyLight();
 
     const GLfloat explosionColour[] = {1.0f, 0.7f, 0.5f, 1.0f};
-    for (const GLenum light : {GL_LIGHT1, GL_LIGHT2, GL_LIGHT3}) {
-        glLightfv(light, GL_DIFFUSE, explosionColour);
-        glLightf(light, GL_QUADRATIC_ATTENUATION, 0.001f);
+    for (int slot = 0; slot < LightSlots::slotCount; ++slot) {
+        glLightfv(LightSlots::light(slot), GL_DIFFUSE, explosionColour);
+        glLightf(LightSlots::light(slot), GL_QUADRATIC_ATTENUATION, 0.001f);
     }
 
     glEnable(GL_CULL_FACE);
@@ -163,13 +162,13 @@ void GameMode::onEnter(const int startScore, const int startLives) {
     LightSlots::reset();
 
     ship.reset();
-    ship = std::make_unique<TexturedShip>(shipModel, shipTexture);
+    ship = std::make_unique<TexturedShip>(TexturedShip::modelPath, TexturedShip::liveryPath);
 
     addWaveRocks();
 }
 
 void GameMode::addWaveRocks() {
-    const float w = static_cast<float>(worldHalfSize);
+    const float halfSide = static_cast<float>(worldHalfSize);
     const int clearRadius = worldHalfSize / 2;
     for (int i = 0; i < rocksPerWave; ++i) {
         auto rock = std::make_unique<Rock>();
@@ -178,8 +177,8 @@ void GameMode::addWaveRocks() {
         float x = 0.0f;
         float y = 0.0f;
         do {
-            x = 2.0f * w * Random::uniform() - w;
-            y = 2.0f * w * Random::uniform() - w;
+            x = 2.0f * halfSide * Random::uniform() - halfSide;
+            y = 2.0f * halfSide * Random::uniform() - halfSide;
         } while (std::sqrt(x * x + y * y) < static_cast<float>(clearRadius));
         rock->position = Vec3(x, y, 0.0f);
 
@@ -199,8 +198,8 @@ void GameMode::onLeave() { LightSlots::reset(); }
 
 int GameMode::draw() {
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(10, static_cast<std::uint32_t>(height - 20), 12.0f, "Score %8i        Lives: %i",
-             score, lives);
+    drawText(scoreLineLeft, static_cast<std::uint32_t>(height - scoreLineFromTop), scoreLineSize,
+             scoreLineFormat, score, lives);
 
     const float fieldSide = static_cast<float>(2 * worldHalfSize);
     glPushMatrix();
@@ -268,7 +267,7 @@ void GameMode::gameOver() {
 }
 
 void GameMode::shotsPass(const int elapsed) {
-    walk(shots, [&](Entity& shot) {
+    stepAndRemoveEnded(shots, [&](Entity& shot) {
         shot.update(elapsed);
         wrapPosition(shot);
         shotVsRocks(shot);
@@ -279,7 +278,7 @@ void GameMode::shotsPass(const int elapsed) {
 }
 
 void GameMode::rocksPass(const int elapsed) {
-    walk(rocks, [&](Rock& rock) {
+    stepAndRemoveEnded(rocks, [&](Rock& rock) {
         rock.update(elapsed);
         wrapPosition(rock);
         shipVsRock(rock);
@@ -287,26 +286,26 @@ void GameMode::rocksPass(const int elapsed) {
 }
 
 void GameMode::effectsPass(const int elapsed) {
-    walk(effects, [&](Entity& effect) {
+    stepAndRemoveEnded(effects, [&](Entity& effect) {
         effect.update(elapsed);
         wrapPosition(effect);
     });
 }
 
 void GameMode::wrapPosition(Entity& entity) const {
-    const float w = static_cast<float>(worldHalfSize);
+    const float halfSide = static_cast<float>(worldHalfSize);
     Vec3& p = entity.position;
-    if (p.x > w) {
-        p.x -= 2.0f * w;
+    if (p.x > halfSide) {
+        p.x -= 2.0f * halfSide;
     }
-    if (p.y > w) {
-        p.y -= 2.0f * w;
+    if (p.y > halfSide) {
+        p.y -= 2.0f * halfSide;
     }
-    if (p.x < -w) {
-        p.x += 2.0f * w;
+    if (p.x < -halfSide) {
+        p.x += 2.0f * halfSide;
     }
-    if (p.y < -w) {
-        p.y += 2.0f * w;
+    if (p.y < -halfSide) {
+        p.y += 2.0f * halfSide;
     }
 }
 

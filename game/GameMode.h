@@ -3,11 +3,11 @@
 #include <functional>
 #include <memory>
 
-#include "app/Mode.h"
 #include "entities/Entity.h"
 #include "entities/Rock.h"
 #include "entities/Ship.h"
 #include "game/Starfield.h"
+#include "screen/Mode.h"
 
 // The playing screen: the square field that wraps at its edges, the ship, its shots, the rocks
 // and the explosion effects, with the rules of waves, hits, score and lives.
@@ -24,6 +24,13 @@ public:
     bool paused = false;
     int score = 0;
     int lives = 0;             // ships left, counting the one in play
+
+    // The score line at the top left: its baseline starts scoreLineLeft pixels from the left
+    // edge and scoreLineFromTop pixels below the top, and the line is scoreLineSize high.
+    static constexpr const char* scoreLineFormat = "Score %8i        Lives: %i";
+    static constexpr int scoreLineLeft = 10;
+    static constexpr int scoreLineFromTop = 20;
+    static constexpr float scoreLineSize = 12.0f;
 
     // gameOverScreen names the screen that a lost game returns to. It is asked at game over,
     // so it may name a screen that is built after this one, as the title screen is.

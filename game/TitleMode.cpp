@@ -2,9 +2,10 @@
 
 #include <GL/freeglut.h>
 
-#include "app/Text.h"
 #include "game/KeyLight.h"
+#include "game/TitleView.h"
 #include "geometry/Random.h"
+#include "screen/Text.h"
 #include "sound/Sound.h"
 
 namespace {
@@ -13,13 +14,10 @@ constexpr int rockCount = 16;
 constexpr float rockStartDepth = -800.0f;
 constexpr float rockSpread = 1000.0f;     // rocks start within +-500 in x and y
 constexpr float rockSpeed = 200.0f;       // towards the eye, units per second
-constexpr float eyeDistance = 200.0f;
 constexpr float spinPerFrame = 5.0f;      // degrees per drawn frame, whatever the frame time
 constexpr float titleScale = 40.0f;
 constexpr float backdropDepth = -1000.0f;
 constexpr float backdropScale = 2000.0f;
-constexpr int promptHalfWidth = 171;      // pixels: half the prompt's width at size 20
-constexpr const char* titleModel = "data/title.raw";
 
 float spinAngle = 0.0f;
 
@@ -30,7 +28,7 @@ void setTitleAngle(const float degrees) { spinAngle = degrees; }
 
 TitleMode::TitleMode(Mode& gameScreen_)
     : backdrop(Starfield::backdropStars), gameScreen(gameScreen_) {
-    titleMesh.load(titleModel);
+    titleMesh.load(modelPath);
     titleMesh.reverseWinding();
 
     titleRocks.resize(rockCount);
@@ -60,12 +58,7 @@ void TitleMode::onReshape(const int newWidth, const int newHeight) {
     width = newWidth;
     height = newHeight;
     glViewport(0, 0, newWidth, newHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    // The aspect ratio stays 1 whatever the window's shape.
-    gluPerspective(90.0, 1.0, 10.0, 1201.0);
-    gluLookAt(0.0, 0.0, eyeDistance, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
-    glMatrixMode(GL_MODELVIEW);
+    setTitleView();
 }
 
 int TitleMode::draw() {
@@ -73,8 +66,8 @@ int TitleMode::draw() {
     glPushMatrix();
         glColor3f(0.7f, 0.7f, 1.0f);
         // A window narrower than the prompt puts its start far off-screen, and none of it shows.
-        drawText(static_cast<std::uint32_t>(width / 2 - promptHalfWidth),
-                 static_cast<std::uint32_t>(height / 3), 20.0f, "press space to start game");
+        drawText(static_cast<std::uint32_t>(width / 2 - titlePromptHalfWidth),
+                 static_cast<std::uint32_t>(height / 3), titlePromptSize, titlePrompt);
 
         spinAngle += spinPerFrame;
         glRotatef(spinAngle, 0.0f, 1.0f, 0.0f);
@@ -103,10 +96,11 @@ void TitleMode::update(const int elapsed) {
 }
 
 void TitleMode::recycle(Vec3& position) {
-    // Only the +x and +y edges of the view are tested; a rock leaving across -x or -y drifts on
-    // behind the eye until this test catches it too.
-    const float d = eyeDistance - position.z;
-    if (d < position.x || d < position.y) {
+    // The view is 90 degrees wide, so at any depth its edge is as far from the axis as the eye
+    // is. Only the +x and +y edges are tested; a rock leaving across -x or -y drifts on behind
+    // the eye until this test catches it too.
+    const float viewHalfWidth = titleEyeDistance - position.z;
+    if (viewHalfWidth < position.x || viewHalfWidth < position.y) {
         position.x = Random::symmetric() * rockSpread;
         position.z = rockStartDepth;
         position.y = Random::symmetric() * rockSpread;

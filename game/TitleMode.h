@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/Mode.h"
 #include "entities/Rock.h"
 #include "game/Starfield.h"
 #include "geometry/Mesh.h"
+#include "screen/Mode.h"
 
 // The title screen: the spinning title model, sixteen rocks drifting towards the viewer out of
 // the depth, the star backdrop far behind them, the prompt, and the music.
@@ -15,6 +15,8 @@ public:
     Mesh titleMesh;
     std::vector<std::unique_ptr<Rock>> titleRocks;
     Starfield backdrop;
+
+    static constexpr const char* modelPath = "data/title.raw";   // the lettering that spins
 
     explicit TitleMode(Mode& gameScreen);   // the screen that space starts
 

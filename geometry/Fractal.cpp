@@ -9,9 +9,6 @@
 
 namespace {
 
-// 1/32767 rounded to single precision, the factor of Random::uniform.
-constexpr float drawScale = 3.0518509447574615e-05f;
-
 // Weights of the point hash, applied in double precision.
 constexpr double hashWeightY = 2345671.0;
 constexpr double hashWeightZ = 3456712.0;
@@ -66,7 +63,7 @@ Vec3 edgePoint(const Vec3& a, const Vec3& b, const Vec3& centre, const std::int3
 
     Vec3 direction = midpoint - centre;
     direction.normalize();
-    const float offset = static_cast<float>(draw) * drawScale - 0.5f;
+    const float offset = static_cast<float>(draw) * Random::uniformScale - 0.5f;
     const float radius = meanRadius + 0.5f * offset * amplitude;
     return centre + direction * radius;
 }

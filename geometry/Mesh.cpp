@@ -311,6 +311,9 @@ int Mesh::draw() const {
         }
     glEnd();
     // clang-format on
+    // Texturing ends with every mesh, textured or not, and so does texture-coordinate
+    // generation: nothing in the game switches generation on, but what is drawn after a mesh
+    // must not be textured by a mode that some other drawing left on. A list records these too.
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_TEXTURE_GEN_S);
     glDisable(GL_TEXTURE_GEN_T);

@@ -4,9 +4,6 @@ namespace {
 
 std::uint32_t generatorState = 1;
 
-// 1/32767 rounded to single precision (exactly 32769 * 2^-30).
-constexpr float uniformScale = 3.0518509447574615e-05f;
-
 }  // namespace
 
 namespace Random {

@@ -13,7 +13,6 @@ Vec3& Vec3::rotateZ(const float radians) {
 }
 
 Vec3 headingVector(const float degrees) {
-    constexpr double radiansPerDegree = 0.017453292519943295;
     const double theta = degrees * radiansPerDegree;
     return {static_cast<float>(std::cos(theta)), static_cast<float>(std::sin(theta)), 0.0f};
 }

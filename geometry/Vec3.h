@@ -52,6 +52,9 @@ inline Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+// Degrees to radians, in double precision, as headings are turned into directions.
+constexpr double radiansPerDegree = 0.017453292519943295;
+
 // (cos a, sin a, 0) for a heading in degrees: 0 along +x, counter-clockwise positive.
 Vec3 headingVector(float degrees);
 

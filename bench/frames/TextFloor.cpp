@@ -12,7 +12,10 @@
 #include <cstdlib>
 
 #include "app/Allocator.h"
-#include "app/Text.h"
+#include "app/Frame.h"
+#include "game/GameMode.h"
+#include "game/TitleView.h"
+#include "screen/Text.h"
 
 namespace {
 
@@ -42,15 +45,17 @@ void display() {
     const int height = glutGet(GLUT_WINDOW_HEIGHT);
     if (showingScore) {
         glColor3f(1.0f, 1.0f, 1.0f);
-        drawText(10, static_cast<unsigned>(height - 20), 12.0f, "Score %8i        Lives: %i", 0, 3);
+        drawText(GameMode::scoreLineLeft,
+                 static_cast<unsigned>(height - GameMode::scoreLineFromTop),
+                 GameMode::scoreLineSize, GameMode::scoreLineFormat, 0, 3);
     } else {
         glColor3f(0.7f, 0.7f, 1.0f);
-        drawText(static_cast<unsigned>(width / 2 - 171), static_cast<unsigned>(height / 3), 20.0f,
-                 "press space to start game");
+        drawText(static_cast<unsigned>(width / 2 - titlePromptHalfWidth),
+                 static_cast<unsigned>(height / 3), titlePromptSize, titlePrompt);
     }
     const float rate = frameRate(elapsed);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(10, 10, 14.0f, "fps %7.1f tri %8i tri/sec %8.0f\n", rate, 0, 0.0f);
+    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, frameRateLineFormat, rate, 0, 0.0f);
     glutSwapBuffers();
 }
 

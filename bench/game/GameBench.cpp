@@ -11,24 +11,22 @@
 #include <vector>
 
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
 #include "entities/Rock.h"
+#include "entities/Ship.h"
 #include "entities/Shot.h"
 #include "game/GameMode.h"
 #include "game/TitleMode.h"
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 #include "geometry/Random.h"
+#include "screen/Mode.h"
 
 namespace {
 
 constexpr int windowSize = 512;
-constexpr const char* shipModel = "data/newship.raw";
-constexpr const char* shipTexture = "data/ship.png";
-constexpr const char* rockModel = "data/tetra.raw";
 constexpr float roughness = 0.75f;
 
 void clearAndSwap() {
@@ -90,7 +88,7 @@ constexpr RockKind waveRocks[] = {{8, 3}, {16, 2}, {32, 1}};
 void WaveStartReadShipModel(benchmark::State& state) {
     for (auto _ : state) {
         Mesh ship;
-        ship.load(shipModel);
+        ship.load(TexturedShip::modelPath);
         benchmark::DoNotOptimize(ship.triangles.data());
     }
     state.SetLabel("newship.raw");
@@ -101,7 +99,7 @@ void WaveStartReadRockModels(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Mesh> rocks(56);
         for (Mesh& rock : rocks) {
-            rock.load(rockModel);
+            rock.load(Rock::modelPath);
         }
         benchmark::DoNotOptimize(rocks.data());
     }
@@ -116,7 +114,7 @@ void WaveStartShapeRocks(benchmark::State& state) {
         state.PauseTiming();
         std::vector<Mesh> rocks(56);
         for (Mesh& rock : rocks) {
-            rock.load(rockModel);
+            rock.load(Rock::modelPath);
         }
         state.ResumeTiming();
         std::size_t next = 0;
@@ -145,7 +143,7 @@ void WaveStartSmoothNormals(benchmark::State& state) {
     for (const RockKind& kind : waveRocks) {
         for (int i = 0; i < kind.count; ++i) {
             Mesh& rock = rocks[next++];
-            rock.load(rockModel);
+            rock.load(Rock::modelPath);
             rock.normalise();
             for (int pass = 0; pass < kind.passes; ++pass) {
                 subdivide(rock, i + pass, roughness);
@@ -153,7 +151,7 @@ void WaveStartSmoothNormals(benchmark::State& state) {
         }
     }
     Mesh ship;
-    ship.load(shipModel);
+    ship.load(TexturedShip::modelPath);
     ship.normalise();
     for (auto _ : state) {
         ship.computeSmoothNormals();
@@ -169,7 +167,7 @@ BENCHMARK(WaveStartSmoothNormals)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 void WaveStartShipTexture(benchmark::State& state) {
     for (auto _ : state) {
         Mesh ship;
-        ship.loadTexture(shipTexture);
+        ship.loadTexture(TexturedShip::liveryPath);
         benchmark::DoNotOptimize(ship.texture);
     }
     state.SetLabel("ship.png into a texture, and deleting it again");
@@ -188,7 +186,7 @@ struct PeakField {
         game.rocks.clear();
         game.shots.clear();
         game.effects.clear();
-        game.ship = std::make_unique<TexturedShip>(rockModel, nullptr);
+        game.ship = std::make_unique<TexturedShip>(Rock::modelPath, nullptr);
         game.ship->position = {0.0f, -95.0f, 0.0f};
         game.ship->velocity = {5.0f, 0.0f, 0.0f};
         game.ship->spin = 180.0f;

@@ -9,7 +9,7 @@
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
-#include "app/Mode.h"
+#include "screen/Mode.h"
 
 namespace {
 

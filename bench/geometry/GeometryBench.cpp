@@ -2,19 +2,24 @@
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 #include <vector>
 
+#include "entities/Rock.h"
+#include "game/TitleMode.h"
 #include "geometry/Fractal.h"
 #include "geometry/Mesh.h"
 
 namespace {
 
-constexpr const char* tetraPath = RUBBLERUN_SOURCE_DIR "/data/tetra.raw";
+// The game's own model files, found in the source tree wherever the benchmark runs.
+const std::string tetraPath = std::string(RUBBLERUN_SOURCE_DIR) + "/" + Rock::modelPath;
+const std::string titlePath = std::string(RUBBLERUN_SOURCE_DIR) + "/" + TitleMode::modelPath;
 constexpr float roughness = 0.75f;
 
 // The tetrahedron, normalised and subdivided by passes with the seeds seed, seed + 1, ...
 void roughen(Mesh& mesh, const std::int32_t seed, const int passes) {
-    mesh.load(tetraPath);
+    mesh.load(tetraPath.c_str());
     mesh.normalise();
     for (int pass = 0; pass < passes; ++pass) {
         subdivide(mesh, seed + pass, roughness);
@@ -80,7 +85,7 @@ BENCHMARK(BM_SmoothNormals)->Arg(3)->Arg(6);
 void BM_LoadTetrahedron(benchmark::State& state) {
     Mesh mesh;
     for (auto _ : state) {
-        mesh.load(tetraPath);
+        mesh.load(tetraPath.c_str());
         benchmark::DoNotOptimize(mesh.triangles.data());
     }
 }
@@ -90,7 +95,7 @@ BENCHMARK(BM_LoadTetrahedron);
 void BM_LoadTitle(benchmark::State& state) {
     Mesh mesh;
     for (auto _ : state) {
-        mesh.load(RUBBLERUN_SOURCE_DIR "/data/title.raw");
+        mesh.load(titlePath.c_str());
         benchmark::DoNotOptimize(mesh.triangles.data());
     }
     state.SetItemsProcessed(state.iterations() * mesh.triangleCount());

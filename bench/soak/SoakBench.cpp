@@ -1,6 +1,7 @@
-// Resident memory over many games in one process through the real screens (tests/soak/Soak.h):
-// each game starts three waves and ends in a game over. Reports the growth of resident memory
-// per wave start after the first few games have settled, and the GL objects alive at the end.
+// Resident memory over many games in one process through the real screens
+// (tests/soak/driver/Soak.h): each game starts three waves and ends in a game over. Reports the
+// growth of resident memory per wave start after the first few games have settled, and the GL
+// objects alive at the end.
 // Needs a display (make bench runs it under Xvfb) and the data files; it runs from the
 // repository root.
 #include <GL/freeglut.h>
@@ -8,7 +9,7 @@
 
 #include <cstdint>
 
-#include "tests/soak/Soak.h"
+#include "tests/soak/driver/Soak.h"
 
 namespace {
 

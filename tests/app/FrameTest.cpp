@@ -1,8 +1,8 @@
 #include "app/Frame.h"
-#include "app/Mode.h"
-#include "tests/app/RecordingMode.h"
+#include "screen/Mode.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/RecordingMode.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "geometry/Random.h"
-#include "tests/app/RecordingMode.h"
+#include "screen/Mode.h"
 #include "tests/app/SoundHooks.h"
 #include "tests/support/DeathTests.h"
+#include "tests/support/RecordingMode.h"
 
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>

@@ -7,9 +7,10 @@
 #include <string>
 #include <thread>
 
+#include "game/TitleView.h"
 #include "tests/e2e/ExitChecks.h"
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 
@@ -22,7 +23,6 @@ using screens::showsPrompt;
 // field: y from -125 to 125 at 5.12 pixels a unit, the field's top edge at row 1152.
 constexpr WindowSize screen{1024, 1280};
 constexpr WindowSize window{512, 512};
-constexpr int promptHalfWidth = 171;
 // A rock past the field's edge reaches beyond it by its radius, a little over 12 units (62
 // pixels at this size); the band from there to the score line is black.
 constexpr int bandAboveTheField = 1220;
@@ -121,7 +121,8 @@ TEST_F(FullScreen, AltEnterTogglesItOnTheTitleScreenToo) {
     const auto left = screens::leftmost(*full, 0, screen.height / 3 - 8, screen.width,
                                         screen.height / 3 + 18, isLightBlue);
     ASSERT_TRUE(left);
-    EXPECT_NEAR(*left, screen.width / 2 - promptHalfWidth, 3) << "the prompt centred on the screen";
+    EXPECT_NEAR(*left, screen.width / 2 - titlePromptHalfWidth, 3)
+        << "the prompt centred on the screen";
 
     // Enter alone reaches the title like any other key, and does nothing
     game.tap("Return");

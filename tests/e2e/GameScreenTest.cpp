@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace modellines {
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ModelLines.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 

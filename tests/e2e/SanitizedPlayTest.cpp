@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "game/TitleView.h"
 #include "geometry/Mesh.h"
-#include "tests/e2e/GameScreenSupport.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ using namespace endtoend;
 using screens::isLightBlue;
 using screens::promptPixels;
 using screens::showsPrompt;
-
-constexpr int promptHalfWidth = 171;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> all;
@@ -91,8 +90,8 @@ TEST_F(TitleScreen, KeepsThePromptCentredInAWiderWindow) {
     ASSERT_TRUE(image);
     const auto left = screens::leftmost(*image, 0, 190, 1024, 225, isLightBlue);
     ASSERT_TRUE(left);
-    EXPECT_GE(*left, 512 - promptHalfWidth - 1);
-    EXPECT_LE(*left, 512 - promptHalfWidth + 5);
+    EXPECT_GE(*left, 512 - titlePromptHalfWidth - 1);
+    EXPECT_LE(*left, 512 - titlePromptHalfWidth + 5);
 }
 
 TEST_F(TitleScreen, EscapeQuitsWithStatusZero) {

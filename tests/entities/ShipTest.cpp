@@ -339,7 +339,7 @@ TEST_F(ShipDrawing, ModelIsScaledTurnedUpsideDownAndNotCulled) {
 }
 
 TEST_F(ShipDrawing, GameShipIsTexturedAndCountsTwelveFlameTrianglesWithAllEngines) {
-    TexturedShip ship("data/newship.raw", "data/ship.png");
+    TexturedShip ship(TexturedShip::modelPath, TexturedShip::liveryPath);
     EXPECT_NE(ship.mesh.texture, 0u);
     ASSERT_GT(ship.mesh.triangleCount(), 0);
     ship.thrusting = ship.strafeLeft = ship.strafeRight = true;

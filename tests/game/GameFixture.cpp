@@ -9,7 +9,6 @@ namespace gametest {
 
 namespace {
 
-constexpr const char* plainShipModel = "data/tetra.raw";
 constexpr Vec3 bystanderPlace{-80.0f, 70.0f, 0.0f};
 
 }  // namespace
@@ -24,7 +23,8 @@ void GameFixture::SetUp() {
     game = std::make_unique<GameMode>([this]() -> Mode& { return title; });
     game->width = windowWidth;
     game->height = windowHeight;
-    game->ship = std::make_unique<TexturedShip>(plainShipModel, nullptr);
+    // the rocks' small seed stands in for the ship, untextured
+    game->ship = std::make_unique<TexturedShip>(Rock::modelPath, nullptr);
     game->lives = 3;
     currentMode = game.get();
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Mode.h"
+#include "screen/Mode.h"
 #include "sound/SoundImports.h"
 
 namespace gametest {

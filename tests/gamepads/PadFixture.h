@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Mode.h"
+#include "screen/Mode.h"
 #include "tests/gamepads/VirtualPad.h"
 
 namespace padtest {

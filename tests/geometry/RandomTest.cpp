@@ -13,8 +13,6 @@ namespace {
 // Taken before any test draws: the generator's state when the program starts.
 const std::uint32_t stateAtStart = Random::state();
 
-constexpr float outputScale = 3.0518509447574615e-05f;
-
 std::vector<int> draws(const std::uint32_t seed, const int count) {
     Random::seed(seed);
     std::vector<int> values;
@@ -70,7 +68,7 @@ TEST_P(RandomDraws, ScaleOneOutput) {
 
 // The seeds whose first outputs are 41 (state 1), 32767 and 0.
 INSTANTIATE_TEST_SUITE_P(Outputs, RandomDraws,
-                         ::testing::Values(Draw{1u, 41 * outputScale}, Draw{0xF01BF641u, 1.0f},
-                                           Draw{0xA170F641u, 0.0f}));
+                         ::testing::Values(Draw{1u, 41 * Random::uniformScale},
+                                           Draw{0xF01BF641u, 1.0f}, Draw{0xA170F641u, 0.0f}));
 
 }  // namespace

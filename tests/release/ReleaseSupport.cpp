@@ -13,7 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 namespace release {
 

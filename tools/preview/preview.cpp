@@ -23,19 +23,18 @@
 #include <string>
 #include <vector>
 
-#include "app/Text.h"
 #include "entities/Ship.h"
+#include "game/KeyLight.h"
+#include "game/TitleMode.h"
+#include "game/TitleView.h"
 #include "geometry/Mesh.h"
+#include "screen/Text.h"
 #include "tools/shiptexture/PngFile.h"
 
 namespace {
 
 constexpr float titleScale = 40.0f;
 constexpr float fieldHalfSize = 100.0f;
-constexpr float promptSize = 20.0f;
-constexpr int promptHalfWidth = 171;  // pixels: half the prompt's width at its size
-constexpr const char* prompt = "press space to start game";
-constexpr GLfloat mainLight[] = {1.0f, 1.0f, 3.0f, 0.0f};
 
 struct Options {
     std::string what;
@@ -56,9 +55,7 @@ int windowSize = 512;
 void setUpLights(const bool culling) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, mainLight);
-    glEnable(GL_LIGHT0);
-    glEnable(GL_LIGHTING);
+    setKeyLight();
     if (culling) {
         glEnable(GL_CULL_FACE);
     } else {
@@ -110,15 +107,12 @@ void drawPrompt() {
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glColor3f(0.7f, 0.7f, 1.0f);
-    drawText(static_cast<std::uint32_t>(windowSize / 2 - promptHalfWidth),
-             static_cast<std::uint32_t>(baselineY), promptSize, "%s", prompt);
+    drawText(static_cast<std::uint32_t>(windowSize / 2 - titlePromptHalfWidth),
+             static_cast<std::uint32_t>(baselineY), titlePromptSize, "%s", titlePrompt);
 }
 
 void drawTitle() {
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(90.0, 1.0, 10.0, 1201.0);
-    gluLookAt(0.0, 0.0, 200.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    setTitleView();
     setUpLights(false);
     drawPrompt();
     glPushMatrix();
@@ -191,9 +185,9 @@ int main(int argc, char** argv) {
     glutInitWindowSize(windowSize, windowSize);
     glutCreateWindow("model preview");
     if (options.what == "ship") {
-        ship = std::make_unique<TexturedShip>("data/newship.raw", "data/ship.png");
+        ship = std::make_unique<TexturedShip>(TexturedShip::modelPath, TexturedShip::liveryPath);
     } else {
-        model.load("data/title.raw");
+        model.load(TitleMode::modelPath);
         model.reverseWinding();
     }
     glutDisplayFunc(display);

@@ -1,4 +1,4 @@
-#include "tests/soak/Soak.h"
+#include "tests/soak/driver/Soak.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "app/Frame.h"
-#include "app/Mode.h"
 #include "entities/Shot.h"
 #include "geometry/Random.h"
+#include "screen/Mode.h"
 #include "sound/Sound.h"
 
 namespace soak {

@@ -1,4 +1,4 @@
-#include "app/Mode.h"
+#include "screen/Mode.h"
 
 Mode* currentMode = nullptr;
 

@@ -1,4 +1,4 @@
-#include "app/Text.h"
+#include "screen/Text.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Mode.h"
+#include "screen/Mode.h"
 
 #include <functional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/Text.h"
+#include "screen/Text.h"
 
 #include <GL/freeglut.h>
 #include <GL/glu.h>

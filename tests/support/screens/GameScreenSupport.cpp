@@ -1,4 +1,4 @@
-#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/screens/GameScreenSupport.h"
 
 #include <GL/freeglut.h>
 
@@ -10,16 +10,14 @@
 #include <utility>
 #include <vector>
 
-#include "app/Text.h"
+#include "game/GameMode.h"
+#include "screen/Text.h"
 
 namespace screens {
 
 namespace {
 
 constexpr int promptLetterPixels = 150;  // light-blue pixels the 25 letters cover at least
-constexpr int scoreLineLeft = 10;
-constexpr int scoreLineFromTop = 20;  // baseline below the top edge
-constexpr float scoreLineSize = 12.0f;
 constexpr int closeMatch = 40;  // differing pixels a match may have
 constexpr int referenceWidth = 512;
 
@@ -164,9 +162,10 @@ int rawTriangleCount(const std::filesystem::path& file) {
 }
 
 Box scoreLineBox(const int height) {
-    const int baseline = height - scoreLineFromTop;
+    const int baseline = height - GameMode::scoreLineFromTop;
     // "Score" and eight digits, eight spaces, "Lives: n" in the monospaced font: 27 characters
-    return {scoreLineLeft - 2, baseline - 5, scoreLineLeft + 27 * 9, baseline + 12};
+    return {GameMode::scoreLineLeft - 2, baseline - 5, GameMode::scoreLineLeft + 27 * 9,
+            baseline + 12};
 }
 
 Image renderScoreLine(const int width, const int height, const int score, const int lives) {
@@ -177,8 +176,9 @@ Image renderScoreLine(const int width, const int height, const int score, const 
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawText(scoreLineLeft, static_cast<std::uint32_t>(height - scoreLineFromTop), scoreLineSize,
-             "Score %8i        Lives: %i", score, lives);
+    drawText(GameMode::scoreLineLeft,
+             static_cast<std::uint32_t>(height - GameMode::scoreLineFromTop),
+             GameMode::scoreLineSize, GameMode::scoreLineFormat, score, lives);
     glFinish();
     return readBack(width, height, scoreLineBox(height));
 }

@@ -24,12 +24,12 @@ constexpr int keySpace = ' ';
 // The screen that receives every callback; read it afresh each time, never keep a copy.
 extern Mode* currentMode;
 
-// Whether a switch leaves the old mode for good. Only game over does: the game lets go of what
-// it holds before the title takes over. Starting a game leaves the title's music playing, and
-// a new wave enters the game again.
-enum class Leave { no, forGood };
+// Whether a switch leaves the old mode for good, or only for now. Only game over leaves for
+// good: the game lets go of what it holds before the title takes over. Starting a game leaves
+// the title's music playing, and a new wave enters the game again.
+enum class Leave { forNow, forGood };
 
 // The one way from screen to screen: the old mode's onLeave where it is left for good, then
 // next becomes current, then its onEnter(score, lives), then its onReshape with the old mode's
 // size, which next learns no other way.
-void switchMode(Mode& next, int score, int lives, Leave leave = Leave::no);
+void switchMode(Mode& next, int score, int lives, Leave leave = Leave::forNow);

@@ -46,7 +46,7 @@ int changedPatchPixels(const Image& a, const Image& b, int x0, int y0, int x1, i
 // The number of triangles of a RAW model file: nine numbers each.
 int rawTriangleCount(const std::filesystem::path& file);
 
-// The game's score line, "Score %8i        Lives: %i", as drawText draws it at the top left of
+// The game's score line (GameMode::scoreLineFormat), as drawText draws it at the top left of
 // a window of the given size; only the score-line box is read back, the rest is black.
 // Renders in a hidden window of this process on the display that the test runs on, with the
 // same software renderer as the game.
