@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/e2e/GameScreenSupport.h"
+#include "tests/support/screens/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/windows/WineGame.h"
 
