@@ -17,7 +17,6 @@ namespace soundfuzz {
 
 constexpr SoundWord succeeded = 0;
 constexpr SoundWord failed = 1;
-constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
 
 inline SoundWord call(SoundOrdinal ordinal, SoundWord first = 0, SoundWord second = 0,
                       SoundWord third = 0) {
@@ -37,7 +36,8 @@ inline std::string openLibrary(const char* fileName) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     call(SoundOrdinal::initialise);
-    if (call(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord)) != succeeded) {
+    if (call(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(defaultDeviceRecord.data())) !=
+        succeeded) {
         std::abort();
     }
     char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
