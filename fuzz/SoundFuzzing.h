@@ -1,8 +1,8 @@
 #pragma once
 
 // What the two sound fuzz targets share: the library reached through its ordinal table, as the
-// game reaches it, with its output open on SDL's dummy driver, a file to hand it each input, and
-// the mix, made here as the device's callback makes it.
+// game reaches it, with its output open on SDL's dummy driver, a file to hand it each input (in
+// the scratch folder of ScratchFiles.h), and the mix, made here as the device's callback makes it.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "fuzz/ScratchFiles.h"
 #include "sound/lib/SoundLibrary.h"
 
 namespace soundfuzz {
@@ -40,11 +41,7 @@ inline std::string openLibrary(const char* fileName) {
         succeeded) {
         std::abort();
     }
-    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    return std::string(folder) + "/" + fileName;
+    return makeScratchFolder() + "/" + fileName;
 }
 
 // Mixes that many buffers of the device's size (1024 frames of 16-bit stereo) of what plays now.
@@ -54,13 +51,6 @@ inline void mix(const int buffers) {
         if (!soundLibraryMix(buffer, int(sizeof buffer))) {
             std::abort();
         }
-    }
-}
-
-inline void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
     }
 }
 
