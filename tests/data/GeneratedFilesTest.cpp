@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -34,14 +35,8 @@ void PrintTo(const Generated& g, std::ostream* os) {
 
 class GeneratedFiles : public ::testing::TestWithParam<Generated> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rubblerun-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    testsupport::ScratchFolder scratch{"rubblerun-data"};
+    const fs::path& folder = scratch.path();
 };
 
 TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {

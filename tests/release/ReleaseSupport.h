@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/EndToEnd.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace release {
 
@@ -33,16 +34,8 @@ std::string fileBytes(const fs::path& file);
 std::vector<std::string> linesOf(const std::string& text);
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return folder; }
-
-private:
-    fs::path folder;
+struct TemporaryFolder : testsupport::ScratchFolder {
+    TemporaryFolder() : ScratchFolder("rubblerun-release") {}
 };
 
 // The installed game under a prefix; the first three are what the command needs to run.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "sound/lib/LittleEndian.h"
+#include "tests/support/ScratchFolder.h"
 
 // Small helpers for the sound tests: reading files, mixes and WAVs, and measuring levels.
 namespace audio {
@@ -30,9 +31,10 @@ inline void writeFile(const std::string& path, const std::string& contents) {
     file.write(contents.data(), std::streamsize(contents.size()));
 }
 
-// A path in the test temporary folder that no other test process uses.
+// A path in a scratch folder of this test process's own, removed when the process ends.
 inline std::string uniquePath(const std::string& name) {
-    return testing::TempDir() + "rubblerun_sound_" + std::to_string(getpid()) + "_" + name;
+    static const testsupport::ScratchFolder folder("rubblerun-sound");
+    return folder.path(name);
 }
 
 // 16-bit little-endian samples from a byte offset to the end.

@@ -731,11 +731,8 @@ Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
     if (options.windowManager) {
         server->startWindowManager();
     }
-    char pattern[] = "/tmp/rubblerun-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        fail("temporary folder");
-    }
-    workingFolder = pattern;
+    scratch = std::make_unique<testsupport::ScratchFolder>("rubblerun-e2e");
+    workingFolder = scratch->path();
     try {
         start(options);
     } catch (...) {
@@ -809,10 +806,7 @@ void Game::stop() {
     }
     standardOutput.reset();  // joins the reader once the game's side of the terminal is gone
     server.reset();
-    if (!workingFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(workingFolder, ignored);
-    }
+    scratch.reset();
 }
 
 void Game::reportFailure() {
