@@ -3,21 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/support/CommittedFiles.h"
 #include "tests/support/ParamNames.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Most tools write their files into a folder they are given; the tetrahedron tool writes the
 // one file it is named.
@@ -46,11 +40,9 @@ TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
         std::string("\"") + GetParam().tool + "\" \"" + target.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    const fs::path committed = fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file;
-    const std::string expected = fileBytes(committed);
-    ASSERT_FALSE(expected.empty()) << committed;
-    EXPECT_TRUE(fileBytes(folder / GetParam().file) == expected)
-        << GetParam().file << " differs from a fresh run of " << GetParam().tool;
+    testsupport::expectToolReproduces(folder / GetParam().file,
+                                      fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file,
+                                      GetParam().tool);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GeneratedFiles,

@@ -8,6 +8,7 @@
 
 #include "sound/lib/LittleEndian.h"
 #include "tests/sound/AudioFiles.h"
+#include "tests/support/CommittedFiles.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
@@ -23,25 +24,20 @@ protected:
     static void run(const std::string& command) {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    static void expectSameBytes(const std::string& made, const std::string& committed) {
-        const std::string madeBytes = audio::readFile(made);
-        ASSERT_FALSE(madeBytes.empty()) << made;
-        EXPECT_TRUE(madeBytes == audio::readFile(committed)) << committed << " differs from "
-                                                             << "what its tool makes now";
-    }
 
     std::string folder;
 };
 
 TEST_F(SoundData, MusicToolReproducesTheCommittedTune) {
     run(std::string(XMTUNE_PATH) + " " + folder + "/intro.xm");
-    expectSameBytes(folder + "/intro.xm", "data/intro.xm");
+    testsupport::expectToolReproduces(folder + "/intro.xm", "data/intro.xm", XMTUNE_PATH);
 }
 
 TEST_F(SoundData, EffectsToolReproducesTheCommittedEffects) {
     run(std::string(SFXSYNTH_PATH) + " " + folder);
     for (const char* name : {"fire.wav", "explode.wav", "shipexplode.wav"}) {
-        expectSameBytes(folder + "/" + name, std::string("data/") + name);
+        testsupport::expectToolReproduces(folder + "/" + name, std::string("data/") + name,
+                                          SFXSYNTH_PATH);
     }
 }
 
