@@ -1,6 +1,7 @@
 #include "tests/support/EndToEnd.h"
 
 #include "tests/support/GlDriver.h"
+#include "tests/support/xvfb/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -352,52 +353,12 @@ bool Image::savePng(const std::filesystem::path& file) const {
 
 VirtualDisplay::VirtualDisplay(const int width, const int height) {
     installXErrorHandler();
-    int ready[2];
-    if (pipe(ready) != 0) {
-        fail("pipe for Xvfb");
-    }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string readyFd = std::to_string(ready[1]);
-    serverPid = fork();
-    if (serverPid < 0) {
-        fail("fork for Xvfb");
-    }
-    if (serverPid == 0) {
-        endWithParent();
-        close(ready[0]);
-        const int quiet = open("/dev/null", O_RDWR);
-        dup2(quiet, STDIN_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd waitFor{ready[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + serverStartTimeout;
-    while (number.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) {
-            break;
-        }
-        char buffer[16];
-        const ssize_t got = read(ready[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        number.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(ready[0]);
-    if (number.find('\n') == std::string::npos) {
-        endChild(serverPid, SIGKILL, false);
+    const xvfb::Server server = xvfb::start(width, height, serverStartTimeout, endWithParent);
+    if (server.display.empty()) {
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     }
-    displayName = ":" + number.substr(0, number.find('\n'));
+    serverPid = server.pid;
+    displayName = server.display;
     display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         endChild(serverPid, SIGKILL, false);
