@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/EndToEnd.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/ScratchFolder.h"
 
 namespace release {
@@ -28,7 +29,7 @@ CommandResult run(const std::string& commandLine);
 // Single-quoted for the shell.
 std::string quoted(const std::string& text);
 
-std::string fileBytes(const fs::path& file);
+using testsupport::fileBytes;
 
 // The lines of text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);

@@ -99,7 +99,7 @@ TuneShape readTune(const std::string& xm) {
 }
 
 TEST_F(SoundData, TuneIsAnXmOfFourOrMoreChannelsPlayingFortyToNinetySeconds) {
-    const std::string xm = audio::readFile("data/intro.xm");
+    const std::string xm = testsupport::fileBytes("data/intro.xm");
     ASSERT_GT(xm.size(), 336u);
     EXPECT_EQ(xm.substr(0, 17), "Extended Module: ");
     EXPECT_EQ(littleEndian::read16(xm, 58), 0x0104);
@@ -126,7 +126,7 @@ class SoundDataEffect : public SoundData, public testing::WithParamInterface<Eff
 
 // 16-bit PCM, the right length, loud but never clipped, and fading out rather than clicking.
 TEST_P(SoundDataEffect, IsALoudUnclippedSixteenBitSoundOfItsLength) {
-    const audio::Wav wav = audio::readWav(audio::readFile(GetParam().file));
+    const audio::Wav wav = audio::readWav(testsupport::fileBytes(GetParam().file));
     EXPECT_EQ(wav.format, 1);
     EXPECT_EQ(wav.bits, 16);
     EXPECT_EQ(wav.rate, 44100);

@@ -3,21 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "tests/support/FileBytes.h"
 
 // The check that a tool reproduces a committed file, for the tests of data/, of the sounds and
 // of the icons: the file the tool has just made is the one in the repository, byte for byte.
 namespace testsupport {
-
-// The whole file, or empty if it cannot be read.
-inline std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 // Neither file is empty, and `made`, from a fresh run of `tool`, holds the bytes of `committed`.
 inline void expectToolReproduces(const std::filesystem::path& made,

@@ -1,5 +1,6 @@
 #include "tests/support/EndToEnd.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/GlDriver.h"
 #include "tests/support/xvfb/Xvfb.h"
 
@@ -61,13 +62,6 @@ void installXErrorHandler() {
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Waits for a child without blocking; empty while it runs. Once it has ended, its peak resident
@@ -802,7 +796,7 @@ std::string Game::output() const {
 }
 
 std::string Game::errors() const {
-    return readAll(workingFolder / "stderr.txt");
+    return testsupport::fileBytes(workingFolder / "stderr.txt");
 }
 
 bool Game::waitForOutput(const std::string& text, const Milliseconds timeout) const {
@@ -819,7 +813,7 @@ bool Game::running() {
 Milliseconds Game::processorTime() const {
     // /proc/<pid>/stat: the name in parentheses, then the state (field 3) and, as fields 14
     // and 15, the user and system time of all the process's threads in clock ticks.
-    const std::string stat = readAll("/proc/" + std::to_string(gamePid) + "/stat");
+    const std::string stat = testsupport::fileBytes("/proc/" + std::to_string(gamePid) + "/stat");
     const std::size_t nameEnd = stat.rfind(')');
     if (gamePid <= 0 || nameEnd == std::string::npos) {
         return Milliseconds{0};
