@@ -28,11 +28,10 @@ WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-p
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
-# Tests draw with Mesa's software renderer; no GPU is needed.
-TEST_ENV := LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
-SANITIZE_ENV := ASAN_OPTIONS=detect_leaks=1 \
-	LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
-	UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Tests draw with Mesa's software renderer and play to SDL's dummy audio driver; no GPU or sound
+# device is needed. The sanitizers' options are fuzz/run's too.
+TEST_ENV := $(shell sh tests/test-environment)
+SANITIZE_ENV := $(shell sh tests/sanitizer-environment)
 # CI treats every compiler warning as an error; WERROR=ON does the same anywhere.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 

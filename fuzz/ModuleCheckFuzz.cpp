@@ -62,7 +62,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
-    soundfuzz::writeFile(modulePath, data, size);
+    writeScratchFile(modulePath, data, size);
     const void* record = nullptr;
     const SoundWord status =
         soundfuzz::call(SoundOrdinal::loadModule, reinterpret_cast<SoundWord>(modulePath.c_str()),

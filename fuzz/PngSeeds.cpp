@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz/SeedFiles.h"
-#include "tests/geometry/PngFiles.h"
+#include "tests/support/PngFiles.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the two sound fuzz targets share: the library reached through its ordinal table, as the
-// game reaches it, with its output open on SDL's dummy driver, a file to hand it each input, and
-// the mix, made here as the device's callback makes it.
+// game reaches it, with its output open on SDL's dummy driver, a file to hand it each input (in
+// the scratch folder of ScratchFiles.h), and the mix, made here as the device's callback makes it.
 
 #include <cstdint>
 #include <cstdio>
@@ -11,13 +11,13 @@
 
 #include <unistd.h>
 
+#include "fuzz/ScratchFiles.h"
 #include "sound/lib/SoundLibrary.h"
 
 namespace soundfuzz {
 
 constexpr SoundWord succeeded = 0;
 constexpr SoundWord failed = 1;
-constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
 
 inline SoundWord call(SoundOrdinal ordinal, SoundWord first = 0, SoundWord second = 0,
                       SoundWord third = 0) {
@@ -37,14 +37,11 @@ inline std::string openLibrary(const char* fileName) {
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     call(SoundOrdinal::initialise);
-    if (call(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord)) != succeeded) {
+    if (call(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(defaultDeviceRecord.data())) !=
+        succeeded) {
         std::abort();
     }
-    char folder[] = "/tmp/rubblerun-fuzz-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
-        std::abort();
-    }
-    return std::string(folder) + "/" + fileName;
+    return makeScratchFolder() + "/" + fileName;
 }
 
 // Mixes that many buffers of the device's size (1024 frames of 16-bit stereo) of what plays now.
@@ -54,13 +51,6 @@ inline void mix(const int buffers) {
         if (!soundLibraryMix(buffer, int(sizeof buffer))) {
             std::abort();
         }
-    }
-}
-
-inline void writeFile(const std::string& path, const std::uint8_t* data, const std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
     }
 }
 

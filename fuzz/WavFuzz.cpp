@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_t size) {
-    soundfuzz::writeFile(wavPath, data, size);
+    writeScratchFile(wavPath, data, size);
     SoundWord sample = 0xDEAD;
     const SoundWord status =
         soundfuzz::call(SoundOrdinal::loadSample, reinterpret_cast<SoundWord>(wavPath.c_str()),

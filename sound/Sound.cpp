@@ -3,17 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <string>
 
 #include "sound/SoundImports.h"
-#include "sound/lib/LittleEndian.h"
 
 namespace {
 
-constexpr std::uint32_t deviceSelector = 0xFFFF;
-constexpr std::uint16_t formatFlags = 0x0101;
-constexpr std::uint16_t sampleRate = 44100;
-constexpr std::size_t moduleVoiceCountOffset = 38;
 constexpr SoundWord effectVoiceCount = 4;
 constexpr SoundWord musicLevel = 8;  // half the full level: clearly heard under the effects
 
@@ -21,11 +15,6 @@ constexpr SoundWord fireVolume = 48;
 constexpr SoundWord shipExplosionVolume = 64;
 constexpr SoundWord rockExplosionVolume = 32;
 constexpr SoundWord centrePanning = 128;
-
-constexpr char musicFile[] = "data/intro.xm";
-constexpr char fireFile[] = "data/fire.wav";
-constexpr char explodeFile[] = "data/explode.wav";
-constexpr char shipExplodeFile[] = "data/shipexplode.wav";
 
 // The sound handles, set by setUpSound and never changed afterwards, and the counter.
 const void* musicModule = nullptr;
@@ -57,22 +46,13 @@ SoundWord addressOf(const char* text) {
     return reinterpret_cast<SoundWord>(text);
 }
 
-// The 8-byte little-endian record that tells the library which output to open.
-std::string deviceRecord() {
-    std::string record;
-    littleEndian::append32(record, deviceSelector);
-    littleEndian::append16(record, formatFlags);
-    littleEndian::append16(record, sampleRate);
-    return record;
-}
-
 // The voices the module plays on, from its record; a library that stored no record gives 0.
 SoundWord moduleVoiceCount() {
     if (!musicModule) {
         return 0;
     }
     std::uint16_t count = 0;
-    std::memcpy(&count, static_cast<const unsigned char*>(musicModule) + moduleVoiceCountOffset,
+    std::memcpy(&count, static_cast<const unsigned char*>(musicModule) + moduleChannelCountAt,
                 sizeof count);
     return count;
 }
@@ -87,8 +67,8 @@ void playCue(SoundWord voice, SoundWord sample, SoundWord volume) {
 
 void setUpSound() {
     call(SoundOrdinal::initialise);
-    const std::string record = deviceRecord();
-    call(SoundOrdinal::openOutput, addressOf(record.data()));
+    // The default device in 16-bit stereo at 44100 Hz.
+    call(SoundOrdinal::openOutput, addressOf(defaultDeviceRecord));
     call(SoundOrdinal::loadModule, addressOf(musicFile), addressOf(musicModule), 0);
     call(SoundOrdinal::loadSample, addressOf(fireFile), addressOf(fireSample), 0);
     call(SoundOrdinal::loadSample, addressOf(explodeFile), addressOf(explodeSample), 0);

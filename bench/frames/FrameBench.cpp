@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "bench/frames/ProbeLog.h"
+#include "tests/support/xvfb/Xvfb.h"
 
 namespace {
 
@@ -146,10 +147,7 @@ void pinTo(const std::vector<int>& cpus) {
 
 // ---- the X server --------------------------------------------------------------------------
 
-struct Server {
-    pid_t pid = 0;
-    std::string display;
-};
+using Server = xvfb::Server;
 
 Server startServer(const std::vector<Size>& sizes, const std::vector<int>& cpus) {
     int widest = 640, tallest = 480;
@@ -157,34 +155,12 @@ Server startServer(const std::vector<Size>& sizes, const std::vector<int>& cpus)
         widest = std::max(widest, size.width);
         tallest = std::max(tallest, size.height);
     }
-    int ready[2];
-    if (pipe(ready) != 0) {
-        fail("no pipe");
-    }
-    const std::string screen = std::to_string(widest) + "x" + std::to_string(tallest) + "x24";
-    const std::string fd = std::to_string(ready[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        pinTo(cpus);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    while (read(ready[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(ready[0]);
-    if (number.empty()) {
+    const xvfb::Server server =
+        xvfb::start(widest, tallest, std::chrono::seconds(15), [&cpus] { pinTo(cpus); });
+    if (server.display.empty()) {
         fail("Xvfb did not start");
     }
-    return {pid, ":" + number};
+    return server;
 }
 
 Window findWindow(Display* display, const char* title) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Frame.h"
+#include "bench/support/BenchWindow.h"
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
@@ -26,24 +27,12 @@
 
 namespace {
 
-constexpr int windowSize = 512;
+using benchsupport::windowSize;
 constexpr float roughness = 0.75f;
 
 void clearAndSwap() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glutSwapBuffers();
-}
-
-void openWindow() {
-    int argc = 1;
-    char name[] = "bench_game";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitWindowSize(windowSize, windowSize);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Rubblerun");
-    glutDisplayFunc(clearAndSwap);
-    glutMainLoopEvent();
 }
 
 TitleMode& titleScreenObject();
@@ -334,7 +323,7 @@ int main(int argc, char** argv) {
     if (chdir(RUBBLERUN_SOURCE_DIR) != 0) {
         return 1;
     }
-    openWindow();
+    benchsupport::openWindow("bench_game", clearAndSwap);
     titleScreenObject();   // both screens, the game screen first, before anything is measured
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

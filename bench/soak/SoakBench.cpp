@@ -9,25 +9,13 @@
 
 #include <cstdint>
 
+#include "bench/support/BenchWindow.h"
 #include "tests/soak/driver/Soak.h"
 
 namespace {
 
-constexpr int windowSize = 512;
 constexpr int clearedFieldsPerGame = 2;
 constexpr int settlingGames = 3;
-
-void openWindow() {
-    int argc = 1;
-    char name[] = "bench_soak";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
-    glutInitWindowSize(windowSize, windowSize);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutCreateWindow("Rubblerun");
-    glutDisplayFunc([] {});
-    glutMainLoopEvent();
-}
 
 // Resident memory grows while the allocators and the driver's caches fill up, then stays: the
 // figures for the first and the second half of the run tell the two apart.
@@ -70,7 +58,7 @@ BENCHMARK(gamesInARow)->Iterations(300)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    openWindow();
+    benchsupport::openWindow("bench_soak", [] {});
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -11,15 +11,13 @@
 
 namespace {
 
-constexpr unsigned char deviceRecord[8] = {0xFF, 0xFF, 0, 0, 0x01, 0x01, 0x44, 0xAC};
-
 SoundWord lib(SoundOrdinal ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
     return soundLibraryTable().at(ordinal)(a, b, c);
 }
 
 void openOutput() {
     lib(SoundOrdinal::initialise);
-    lib(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(deviceRecord));
+    lib(SoundOrdinal::openOutput, reinterpret_cast<SoundWord>(defaultDeviceRecord.data()));
 }
 
 // The game's whole set-up: open the output, load the tune and the three effects, voices.
@@ -48,7 +46,7 @@ void LoadModule(benchmark::State& state) {
     openOutput();
     for (auto _ : state) {
         const void* module = nullptr;
-        lib(SoundOrdinal::loadModule, reinterpret_cast<SoundWord>("data/intro.xm"),
+        lib(SoundOrdinal::loadModule, reinterpret_cast<SoundWord>(musicFile),
             reinterpret_cast<SoundWord>(&module));
         state.PauseTiming();
         lib(SoundOrdinal::freeModule, reinterpret_cast<SoundWord>(module));
@@ -62,7 +60,7 @@ void LoadThreeSamples(benchmark::State& state) {
     openOutput();
     for (auto _ : state) {
         SoundWord samples[3] = {};
-        const char* files[3] = {"data/fire.wav", "data/explode.wav", "data/shipexplode.wav"};
+        const char* files[3] = {fireFile, explodeFile, shipExplodeFile};
         for (int i = 0; i < 3; ++i) {
             lib(SoundOrdinal::loadSample, reinterpret_cast<SoundWord>(files[i]),
                 reinterpret_cast<SoundWord>(&samples[i]));

@@ -30,10 +30,6 @@ namespace {
 constexpr SoundWord succeeded = 0;
 constexpr SoundWord failed = 1;
 
-constexpr std::uint32_t defaultDeviceSelector = 0xFFFF;
-constexpr std::uint16_t sixteenBitFlag = 0x0001;
-constexpr std::uint16_t stereoFlag = 0x0100;
-constexpr int defaultSampleRate = 44100;
 constexpr Uint16 framesPerMixBuffer = 1024;  // about 23 ms at 44100 Hz: short enough for a cue
 
 constexpr int fullVoiceVolume = 64;
@@ -45,7 +41,7 @@ constexpr int mostVoices = 256;
 
 constexpr char xmIdText[] = "Extended Module: ";
 constexpr std::size_t xmIdLength = sizeof xmIdText - 1;
-constexpr std::size_t xmRecordedHeaderBytes = offsetof(ModuleRecord, channelCount);
+constexpr std::size_t xmRecordedHeaderBytes = moduleChannelCountAt;
 // Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
 // A few minutes of CD-quality sound: far above any effect (the game's longest is 130 kB).
@@ -201,12 +197,10 @@ struct DeviceParameters {
     std::uint16_t sampleRate = defaultSampleRate;
 };
 
-constexpr std::size_t deviceRecordSize = 8;
-
 DeviceParameters readDeviceRecord(const unsigned char* record) {
     const std::string_view bytes(reinterpret_cast<const char*>(record), deviceRecordSize);
-    return {littleEndian::read32(bytes, 0), littleEndian::read16(bytes, 4),
-            littleEndian::read16(bytes, 6)};
+    return {littleEndian::read32(bytes, deviceSelectorAt),
+            littleEndian::read16(bytes, formatFlagsAt), littleEndian::read16(bytes, sampleRateAt)};
 }
 
 // The rate the mix runs at: the one asked for, within what the module player renders.

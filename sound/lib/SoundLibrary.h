@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -48,6 +49,37 @@ using SoundWord = std::uintptr_t;
 using SoundEntry = SoundWord (*)(SoundWord, SoundWord, SoundWord);
 using SoundTable = std::map<SoundOrdinal, SoundEntry>;
 
+// The record openOutput reads, 8 bytes little-endian: the device selector at 0, the format
+// flags at 4 and the rate at 6, as openOutput's line above says.
+inline constexpr std::size_t deviceRecordSize = 8;
+inline constexpr std::size_t deviceSelectorAt = 0;
+inline constexpr std::size_t formatFlagsAt = 4;
+inline constexpr std::size_t sampleRateAt = 6;
+inline constexpr std::uint32_t defaultDeviceSelector = 0xFFFF;
+inline constexpr std::uint16_t sixteenBitFlag = 0x0001;
+inline constexpr std::uint16_t stereoFlag = 0x0100;
+inline constexpr std::uint16_t defaultSampleRate = 44100;
+
+using DeviceRecord = std::array<unsigned char, deviceRecordSize>;
+
+// The record for a device, format and rate.
+constexpr DeviceRecord makeDeviceRecord(std::uint32_t selector, std::uint16_t formatFlags,
+                                        std::uint16_t sampleRate) {
+    DeviceRecord record{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        record[deviceSelectorAt + i] = static_cast<unsigned char>(selector >> (8 * i));
+    }
+    for (std::size_t i = 0; i < 2; ++i) {
+        record[formatFlagsAt + i] = static_cast<unsigned char>(formatFlags >> (8 * i));
+        record[sampleRateAt + i] = static_cast<unsigned char>(sampleRate >> (8 * i));
+    }
+    return record;
+}
+
+// The default device in 16-bit stereo at 44100 Hz, the output the game opens.
+inline constexpr DeviceRecord defaultDeviceRecord =
+    makeDeviceRecord(defaultDeviceSelector, sixteenBitFlag | stereoFlag, defaultSampleRate);
+
 // The table of this library's entries.
 const SoundTable& soundLibraryTable();
 
@@ -65,4 +97,5 @@ struct ModuleRecord {
     char endOfText = 0;
     std::uint16_t channelCount = 0;  // the module's channels; 0 when the module cannot play
 };
-static_assert(offsetof(ModuleRecord, channelCount) == 38);
+inline constexpr std::size_t moduleChannelCountAt = offsetof(ModuleRecord, channelCount);
+static_assert(moduleChannelCountAt == 38);

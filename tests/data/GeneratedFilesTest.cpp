@@ -3,20 +3,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
+#include "tests/support/CommittedFiles.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Most tools write their files into a folder they are given; the tetrahedron tool writes the
 // one file it is named.
@@ -34,14 +29,8 @@ void PrintTo(const Generated& g, std::ostream* os) {
 
 class GeneratedFiles : public ::testing::TestWithParam<Generated> {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "rubblerun-data-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
-    fs::path folder;
+    testsupport::ScratchFolder scratch{"rubblerun-data"};
+    const fs::path& folder = scratch.path();
 };
 
 TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
@@ -51,11 +40,9 @@ TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
         std::string("\"") + GetParam().tool + "\" \"" + target.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
-    const fs::path committed = fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file;
-    const std::string expected = fileBytes(committed);
-    ASSERT_FALSE(expected.empty()) << committed;
-    EXPECT_TRUE(fileBytes(folder / GetParam().file) == expected)
-        << GetParam().file << " differs from a fresh run of " << GetParam().tool;
+    testsupport::expectToolReproduces(folder / GetParam().file,
+                                      fs::path(RUBBLERUN_SOURCE_DIR) / "data" / GetParam().file,
+                                      GetParam().tool);
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GeneratedFiles,

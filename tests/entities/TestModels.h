@@ -1,7 +1,8 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
+
+#include "tests/support/ScratchFolder.h"
 
 namespace testmodels {
 
@@ -9,14 +10,13 @@ namespace testmodels {
 class TempModel {
 public:
     explicit TempModel(const std::string& numbers);
-    ~TempModel();
     TempModel(const TempModel&) = delete;
     TempModel& operator=(const TempModel&) = delete;
 
     const char* path() const { return file.c_str(); }
 
 private:
-    std::filesystem::path folder;
+    testsupport::ScratchFolder folder{"rubblerun-entities"};
     std::string file;
 };
 

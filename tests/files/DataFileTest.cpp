@@ -1,5 +1,6 @@
 #include "files/DataFile.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,23 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A folder of its own for each test, removed afterwards.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = testing::TempDir() + "rubblerun_files_XXXXXX";
-        if (mkdtemp(pattern.data()) != nullptr) {
-            folder = pattern;
-        }
-    }
-    ~Scratch() { fs::remove_all(folder); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-private:
-    fs::path folder;
-};
+using Scratch = testsupport::ScratchFolder;
 
 class DataFileTest : public testing::Test {
 protected:

@@ -27,8 +27,8 @@ public:
     void update(int elapsed) override;
 };
 
-// The cues the game has played, oldest first: "fire", "rock", "ship", told apart by the voice
-// volume each sets; "music" when the module is started.
+// The cues the game has played, oldest first: "fire", "rock", "ship", told apart by the effect
+// file whose sample each plays; "music" when the module is started.
 class SoundRecorder {
 public:
     SoundRecorder();   // installs the recording table and clears the sound state

@@ -16,9 +16,9 @@
 #include "geometry/PngTexture.h"
 #include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PeakMemory.h"
-#include "tests/geometry/PngFiles.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/PngFiles.h"
 
 namespace {
 

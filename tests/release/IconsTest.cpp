@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/release/ReleaseSupport.h"
+#include "tests/support/CommittedFiles.h"
 
 namespace {
 
@@ -39,10 +40,8 @@ protected:
 TEST_P(Icons, ToolReproducesTheCommittedIcon) {
     ASSERT_EQ(toolRun.status, 0) << toolRun.output;
     const std::string name = "rubblerun-" + std::to_string(GetParam()) + ".png";
-    const std::string committed = fileBytes(committedIcon(GetParam()));
-    ASSERT_FALSE(committed.empty()) << name;
-    EXPECT_TRUE(fileBytes(fresh->path() / name) == committed)
-        << name << " differs from a fresh run of the icon tool";
+    testsupport::expectToolReproduces(fresh->path() / name, committedIcon(GetParam()),
+                                      "the icon tool");
 }
 
 TEST_P(Icons, IsASquareRgbaPictureOfItsSizeClearRoundTheDiscSolidInTheMiddle) {

@@ -31,7 +31,7 @@ TEST_F(StagedInstall, LaysOutEveryFileInItsPlaceUnderThePrefixAndNothingElse) {
 TEST_F(StagedInstall, InstallsTheFilesOfTheRepositoryUnchanged) {
     const fs::path source = endtoend::sourceFolder();
     std::vector<std::pair<fs::path, std::string>> copies{
-        {source / "dist/rubblerun", launcherPath},
+        {endtoend::buildFolder() / "dist/rubblerun", launcherPath},
         {source / "dist/org.rubblerun.Rubblerun.desktop", desktopPath},
         {endtoend::buildFolder() / "rubblerun", programPath}};
     for (const auto& entry : fs::directory_iterator(source / "data")) {

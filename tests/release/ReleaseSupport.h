@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "tests/support/EndToEnd.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace release {
 
@@ -27,22 +29,14 @@ CommandResult run(const std::string& commandLine);
 // Single-quoted for the shell.
 std::string quoted(const std::string& text);
 
-std::string fileBytes(const fs::path& file);
+using testsupport::fileBytes;
 
 // The lines of text, without their line feeds.
 std::vector<std::string> linesOf(const std::string& text);
 
 // A fresh folder under the temporary folder, removed with everything in it at the end.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    ~TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    const fs::path& path() const { return folder; }
-
-private:
-    fs::path folder;
+struct TemporaryFolder : testsupport::ScratchFolder {
+    TemporaryFolder() : ScratchFolder("rubblerun-release") {}
 };
 
 // The installed game under a prefix; the first three are what the command needs to run.

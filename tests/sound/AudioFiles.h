@@ -12,27 +12,16 @@
 #include <unistd.h>
 
 #include "sound/lib/LittleEndian.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/ScratchFolder.h"
 
-// Small helpers for the sound tests: reading files, mixes and WAVs, and measuring levels.
+// Small helpers for the sound tests: reading mixes and WAVs, and measuring levels.
 namespace audio {
 
-// The whole file, or empty if it cannot be read. Copying the stream buffer through a stream
-// turns a read error into a failed copy: read through iterators, a folder would throw.
-inline std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-inline void writeFile(const std::string& path, const std::string& contents) {
-    std::ofstream file(path, std::ios::binary);
-    file.write(contents.data(), std::streamsize(contents.size()));
-}
-
-// A path in the test temporary folder that no other test process uses.
+// A path in a scratch folder of this test process's own, removed when the process ends.
 inline std::string uniquePath(const std::string& name) {
-    return testing::TempDir() + "rubblerun_sound_" + std::to_string(getpid()) + "_" + name;
+    static const testsupport::ScratchFolder folder("rubblerun-sound");
+    return folder.path(name);
 }
 
 // 16-bit little-endian samples from a byte offset to the end.

@@ -326,7 +326,7 @@ TEST_F(SoundCalls, MissingEntriesAreSkipped) {
 }
 
 std::uint16_t channelsInXmFile(const char* path) {
-    const std::string header = audio::readFile(path);
+    const std::string header = testsupport::fileBytes(path);
     return header.size() >= 70 ? littleEndian::read16(header, 68) : 0;
 }
 

@@ -8,6 +8,7 @@
 
 #include "sound/lib/LittleEndian.h"
 #include "tests/sound/AudioFiles.h"
+#include "tests/support/CommittedFiles.h"
 #include "tests/support/ParamNames.h"
 
 namespace {
@@ -23,25 +24,20 @@ protected:
     static void run(const std::string& command) {
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
-    static void expectSameBytes(const std::string& made, const std::string& committed) {
-        const std::string madeBytes = audio::readFile(made);
-        ASSERT_FALSE(madeBytes.empty()) << made;
-        EXPECT_TRUE(madeBytes == audio::readFile(committed)) << committed << " differs from "
-                                                             << "what its tool makes now";
-    }
 
     std::string folder;
 };
 
 TEST_F(SoundData, MusicToolReproducesTheCommittedTune) {
     run(std::string(XMTUNE_PATH) + " " + folder + "/intro.xm");
-    expectSameBytes(folder + "/intro.xm", "data/intro.xm");
+    testsupport::expectToolReproduces(folder + "/intro.xm", "data/intro.xm", XMTUNE_PATH);
 }
 
 TEST_F(SoundData, EffectsToolReproducesTheCommittedEffects) {
     run(std::string(SFXSYNTH_PATH) + " " + folder);
     for (const char* name : {"fire.wav", "explode.wav", "shipexplode.wav"}) {
-        expectSameBytes(folder + "/" + name, std::string("data/") + name);
+        testsupport::expectToolReproduces(folder + "/" + name, std::string("data/") + name,
+                                          SFXSYNTH_PATH);
     }
 }
 
@@ -103,7 +99,7 @@ TuneShape readTune(const std::string& xm) {
 }
 
 TEST_F(SoundData, TuneIsAnXmOfFourOrMoreChannelsPlayingFortyToNinetySeconds) {
-    const std::string xm = audio::readFile("data/intro.xm");
+    const std::string xm = testsupport::fileBytes("data/intro.xm");
     ASSERT_GT(xm.size(), 336u);
     EXPECT_EQ(xm.substr(0, 17), "Extended Module: ");
     EXPECT_EQ(littleEndian::read16(xm, 58), 0x0104);
@@ -130,7 +126,7 @@ class SoundDataEffect : public SoundData, public testing::WithParamInterface<Eff
 
 // 16-bit PCM, the right length, loud but never clipped, and fading out rather than clicking.
 TEST_P(SoundDataEffect, IsALoudUnclippedSixteenBitSoundOfItsLength) {
-    const audio::Wav wav = audio::readWav(audio::readFile(GetParam().file));
+    const audio::Wav wav = audio::readWav(testsupport::fileBytes(GetParam().file));
     EXPECT_EQ(wav.format, 1);
     EXPECT_EQ(wav.bits, 16);
     EXPECT_EQ(wav.rate, 44100);

@@ -99,7 +99,7 @@ TEST_F(SoundLibrary, ModuleRecordHoldsTheTunesChannelCountAtByte38) {
     ASSERT_EQ(openOutput(), ok);
     SoundWord status = failed;
     const void* record = loadModule("data/intro.xm", &status);
-    const std::string file = audio::readFile("data/intro.xm");
+    const std::string file = testsupport::fileBytes("data/intro.xm");
     ASSERT_GE(file.size(), 80u);
     EXPECT_EQ(status, ok);
     EXPECT_EQ(countAt38(record), littleEndian::read16(file, 68));
@@ -149,7 +149,7 @@ void PrintTo(const DamagedFile& damaged, std::ostream* out) {
 void place(const std::string& path, const DamagedFile& damaged) {
     switch (damaged.place) {
         case Place::file:
-            audio::writeFile(path, damaged.contents());
+            testsupport::writeFileBytes(path, damaged.contents());
             if (damaged.grownTo > 0) {
                 std::filesystem::resize_file(path, damaged.grownTo);
             }
@@ -197,7 +197,7 @@ std::string noise() {
     return bytes;
 }
 std::string tune() {
-    return audio::readFile("data/intro.xm");
+    return testsupport::fileBytes("data/intro.xm");
 }
 std::string tuneWith(std::size_t at, const std::string& bytes) {
     std::string changed = tune();
@@ -383,7 +383,7 @@ std::string fourMinutesAt8000Hertz() {
     return audio::pcmWav(1, 8000, 8, std::string(std::size_t(2) << 20, '\x80'));
 }
 std::string fire() {
-    return audio::readFile("data/fire.wav");
+    return testsupport::fileBytes("data/fire.wav");
 }
 std::string wavHeaderOnly() {
     return fire().substr(0, 44);

@@ -66,7 +66,7 @@ protected:
     }
     // The music starts wherever the mix stood when it was asked to: find its first sound.
     std::uintmax_t firstSound() const {
-        const std::vector<std::int16_t> all = audio::samples(audio::readFile(mixFile));
+        const std::vector<std::int16_t> all = audio::samples(testsupport::fileBytes(mixFile));
         const auto first = std::find_if(all.begin(), all.end(), [](auto v) { return v != 0; });
         return std::uintmax_t(first - all.begin()) / 2 * bytesPerFrame;
     }
@@ -77,7 +77,7 @@ protected:
     }
     // The left and right samples of the mix from a byte offset.
     std::vector<std::int16_t> channel(std::uintmax_t from, int side) const {
-        const std::vector<std::int16_t> all = audio::samples(audio::readFile(mixFile), from);
+        const std::vector<std::int16_t> all = audio::samples(testsupport::fileBytes(mixFile), from);
         std::vector<std::int16_t> one;
         for (std::size_t i = std::size_t(side); i < all.size(); i += 2) {
             one.push_back(all[i]);
@@ -117,7 +117,7 @@ class SoundMixCue : public SoundMix, public testing::WithParamInterface<CueCase>
 
 // Without music, the mix after the cue is the sample alone, scaled by the cue's volume.
 TEST_P(SoundMixCue, AddsItsSampleAtItsVolumeInTheCentre) {
-    const audio::Wav wav = audio::readWav(audio::readFile(GetParam().sampleFile));
+    const audio::Wav wav = audio::readWav(testsupport::fileBytes(GetParam().sampleFile));
     ASSERT_FALSE(wav.frames.empty());
     const std::uintmax_t soundBytes = wav.frames.size() * bytesPerFrame;
     setUpSound();
@@ -194,7 +194,7 @@ TEST_F(SoundMix, MusicSettingEightIsHalfTheFullLevel) {
 
 // The tune repeats from its start once it has played through.
 TEST_F(SoundMix, MusicLoopsFromItsStart) {
-    const double tuneSeconds = audio::xmPlayingSeconds(audio::readFile("data/intro.xm"));
+    const double tuneSeconds = audio::xmPlayingSeconds(testsupport::fileBytes("data/intro.xm"));
     ASSERT_GT(tuneSeconds, 10.0);
     setUpSound();
     startMusic();
@@ -277,7 +277,7 @@ TEST_F(SoundMix, TuneCarriesEachCueAtItsVolume) {
         waitUntilMixed(musicFrom + bytesPerSecond / 2);
         for (const Cue& cue : cues) {
             if (cueStarts) {
-                const audio::Wav wav = audio::readWav(audio::readFile(cue.sampleFile));
+                const audio::Wav wav = audio::readWav(testsupport::fileBytes(cue.sampleFile));
                 cueStarts->push_back(playThrough(cue.play, wav.frames.size() * bytesPerFrame));
             }
         }
@@ -304,7 +304,7 @@ TEST_F(SoundMix, TuneCarriesEachCueAtItsVolume) {
     EXPECT_GT(audio::measure(musicLeft).rms, 0.02) << "no tune under the cues";
     for (std::size_t i = 0; i < cueStarts.size(); ++i) {
         const std::vector<std::int16_t> sample =
-            audio::readWav(audio::readFile(cues[i].sampleFile)).frames;
+            audio::readWav(testsupport::fileBytes(cues[i].sampleFile)).frames;
         const double expected = cues[i].volume / 64.0;
         EXPECT_NEAR(gainOfCue(withLeft, musicLeft, cueStarts[i], sample), expected, 0.01)
             << cues[i].sampleFile << " on the left";
@@ -335,7 +335,7 @@ protected:
             std::filesystem::copy_file(home / "data" / effect, folder / "data" / effect);
         }
         if (GetParam().present) {
-            audio::writeFile((folder / "data/intro.xm").string(), GetParam().bytes);
+            testsupport::writeFileBytes((folder / "data/intro.xm").string(), GetParam().bytes);
         }
         std::filesystem::current_path(folder);
     }
@@ -352,8 +352,8 @@ protected:
 // Set-up, the music's start and the cues all go on; each cue is heard at its volume. Each cue is
 // played once before it is measured, so that its voice has had its volume.
 TEST_P(SoundMixWithoutTheTune, EffectsStillPlayAtTheirVolumes) {
-    const audio::Wav fire = audio::readWav(audio::readFile("data/fire.wav"));
-    const audio::Wav ship = audio::readWav(audio::readFile("data/shipexplode.wav"));
+    const audio::Wav fire = audio::readWav(testsupport::fileBytes("data/fire.wav"));
+    const audio::Wav ship = audio::readWav(testsupport::fileBytes("data/shipexplode.wav"));
     const std::uintmax_t fireBytes = fire.frames.size() * bytesPerFrame;
     const std::uintmax_t shipBytes = ship.frames.size() * bytesPerFrame;
     testing::internal::CaptureStdout();

@@ -1,6 +1,8 @@
 #include "tests/support/EndToEnd.h"
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/GlDriver.h"
+#include "tests/support/xvfb/Xvfb.h"
 
 #include <gtest/gtest.h>
 
@@ -60,13 +62,6 @@ void installXErrorHandler() {
 
 [[noreturn]] void fail(const std::string& what) {
     throw std::runtime_error(what + ": " + std::strerror(errno));
-}
-
-std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // Waits for a child without blocking; empty while it runs. Once it has ended, its peak resident
@@ -352,52 +347,12 @@ bool Image::savePng(const std::filesystem::path& file) const {
 
 VirtualDisplay::VirtualDisplay(const int width, const int height) {
     installXErrorHandler();
-    int ready[2];
-    if (pipe(ready) != 0) {
-        fail("pipe for Xvfb");
-    }
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const std::string readyFd = std::to_string(ready[1]);
-    serverPid = fork();
-    if (serverPid < 0) {
-        fail("fork for Xvfb");
-    }
-    if (serverPid == 0) {
-        endWithParent();
-        close(ready[0]);
-        const int quiet = open("/dev/null", O_RDWR);
-        dup2(quiet, STDIN_FILENO);
-        dup2(quiet, STDOUT_FILENO);
-        dup2(quiet, STDERR_FILENO);
-        execlp("Xvfb", "Xvfb", "-displayfd", readyFd.c_str(), "-screen", "0", screen.c_str(),
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-
-    // Xvfb writes its display number once it accepts connections.
-    std::string number;
-    pollfd waitFor{ready[0], POLLIN, 0};
-    const auto deadline = std::chrono::steady_clock::now() + serverStartTimeout;
-    while (number.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<Milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(&waitFor, 1, static_cast<int>(left.count())) <= 0) {
-            break;
-        }
-        char buffer[16];
-        const ssize_t got = read(ready[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        number.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(ready[0]);
-    if (number.find('\n') == std::string::npos) {
-        endChild(serverPid, SIGKILL, false);
+    const xvfb::Server server = xvfb::start(width, height, serverStartTimeout, endWithParent);
+    if (server.display.empty()) {
         throw std::runtime_error("Xvfb did not start (is the xvfb package installed?)");
     }
-    displayName = ":" + number.substr(0, number.find('\n'));
+    serverPid = server.pid;
+    displayName = server.display;
     display = XOpenDisplay(displayName.c_str());
     if (display == nullptr) {
         endChild(serverPid, SIGKILL, false);
@@ -731,11 +686,8 @@ Game::Game(GameOptions options) : standardOutput(std::make_unique<Output>()) {
     if (options.windowManager) {
         server->startWindowManager();
     }
-    char pattern[] = "/tmp/rubblerun-e2e-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        fail("temporary folder");
-    }
-    workingFolder = pattern;
+    scratch = std::make_unique<testsupport::ScratchFolder>("rubblerun-e2e");
+    workingFolder = scratch->path();
     try {
         start(options);
     } catch (...) {
@@ -809,10 +761,7 @@ void Game::stop() {
     }
     standardOutput.reset();  // joins the reader once the game's side of the terminal is gone
     server.reset();
-    if (!workingFolder.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(workingFolder, ignored);
-    }
+    scratch.reset();
 }
 
 void Game::reportFailure() {
@@ -847,7 +796,7 @@ std::string Game::output() const {
 }
 
 std::string Game::errors() const {
-    return readAll(workingFolder / "stderr.txt");
+    return testsupport::fileBytes(workingFolder / "stderr.txt");
 }
 
 bool Game::waitForOutput(const std::string& text, const Milliseconds timeout) const {
@@ -864,7 +813,7 @@ bool Game::running() {
 Milliseconds Game::processorTime() const {
     // /proc/<pid>/stat: the name in parentheses, then the state (field 3) and, as fields 14
     // and 15, the user and system time of all the process's threads in clock ticks.
-    const std::string stat = readAll("/proc/" + std::to_string(gamePid) + "/stat");
+    const std::string stat = testsupport::fileBytes("/proc/" + std::to_string(gamePid) + "/stat");
     const std::size_t nameEnd = stat.rfind(')');
     if (gamePid <= 0 || nameEnd == std::string::npos) {
         return Milliseconds{0};

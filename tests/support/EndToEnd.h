@@ -38,6 +38,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 struct _XDisplay;
 
 namespace endtoend {
@@ -225,6 +227,7 @@ private:
     void reportFailure();
 
     std::unique_ptr<VirtualDisplay> server;
+    std::unique_ptr<testsupport::ScratchFolder> scratch;  // the working folder, until stop()
     std::filesystem::path workingFolder;
     std::unique_ptr<Output> standardOutput;
     std::optional<WindowId> gameWindow;

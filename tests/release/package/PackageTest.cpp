@@ -122,7 +122,7 @@ TEST_F(Package, UnpackedGameShowsTheTitleFromAnyFolderWithTheDataOfTheRepository
         EXPECT_TRUE(fileBytes(unpacked) == fileBytes(entry.path())) << unpacked;
     }
     EXPECT_TRUE(fileBytes(prefix / launcherPath) ==
-                fileBytes(endtoend::sourceFolder() / "dist/rubblerun"));
+                fileBytes(endtoend::buildFolder() / "dist/rubblerun"));
     expectTitleThenCleanExit(prefix / launcherPath);
 }
 

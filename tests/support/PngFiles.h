@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// Small PNG files made by the tests themselves with libpng's writer.
+// Small PNG files made by the tests and the fuzzers' seeds themselves with libpng's writer.
 struct PngRecipe {
     int width = 1;
     int height = 1;
