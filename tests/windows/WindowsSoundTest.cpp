@@ -14,6 +14,7 @@
 #include "tests/support/screens/GameScreenSupport.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/FileBytes.h"
 #include "tests/windows/WineGame.h"
 
 namespace {
@@ -48,7 +49,7 @@ Recording recordTitleMusic(GameOptions options) {
     })) << "the mix stopped short";
     game.tap("Escape");
     expectCleanExit(game);
-    const std::vector<std::int16_t> all = audio::samples(audio::readFile(mix.string()));
+    const std::vector<std::int16_t> all = audio::samples(testsupport::fileBytes(mix));
     const auto first = std::find_if(all.begin(), all.end(), [](const auto v) { return v != 0; });
     for (auto at = first - (first - all.begin()) % 2; at + 1 < all.end(); at += 2) {
         recording.left.push_back(*at);
