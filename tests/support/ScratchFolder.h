@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -19,12 +19,24 @@ namespace testsupport {
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix = "rubblerun") {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::system_error(errno, std::generic_category(), "mkdtemp " + pattern);
+        // create_directory says whether it made the folder, so a random end is tried until it
+        // names one that was not there, and no two folders are ever shared. Windows' C library
+        // has no mkdtemp.
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::random_device random;
+        for (int attempt = 0; attempt < mostAttempts; ++attempt) {
+            const std::filesystem::path candidate =
+                base / (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(random()));
+            std::error_code error;
+            if (std::filesystem::create_directory(candidate, error)) {
+                folder = candidate;
+                return;
+            }
+            if (error) {
+                throw std::system_error(error, "cannot make " + candidate.string());
+            }
         }
-        folder = pattern;
+        throw std::runtime_error("no fresh scratch folder could be made under " + base.string());
     }
     ~ScratchFolder() {
         if (getpid() == maker) {
@@ -48,6 +60,8 @@ public:
     }
 
 private:
+    static constexpr int mostAttempts = 100;
+
     std::filesystem::path folder;
     pid_t maker = getpid();
 };
