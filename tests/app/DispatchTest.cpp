@@ -17,24 +17,9 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// Two recording screens, the title current at 640 by 480.
-class Screens : public ::testing::Test {
-protected:
-    Log log;
-    RecordingMode title{"title", log};
-    RecordingMode game{"game", log};
+class Dispatch : public RecordingScreens {};
 
-    void SetUp() override {
-        title.width = 640;
-        title.height = 480;
-        currentMode = &title;
-    }
-    void TearDown() override { currentMode = nullptr; }
-};
-
-class Dispatch : public Screens {};
-
-class KeyDispatch : public Screens, public ::testing::WithParamInterface<unsigned char> {};
+class KeyDispatch : public RecordingScreens, public ::testing::WithParamInterface<unsigned char> {};
 
 TEST_P(KeyDispatch, ReachesOnKeyUnchanged) {
     keyboardCallback(GetParam(), 17, 23);
@@ -81,10 +66,10 @@ struct QuitPath {
 };
 
 // Quitting runs in a child process of its own: it ends the process.
-class Quitting : public Screens, public ::testing::WithParamInterface<QuitPath> {
+class Quitting : public RecordingScreens, public ::testing::WithParamInterface<QuitPath> {
 protected:
     void SetUp() override {
-        Screens::SetUp();
+        RecordingScreens::SetUp();
         GTEST_FLAG_SET(death_test_style, "threadsafe");
     }
 

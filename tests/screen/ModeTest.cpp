@@ -10,20 +10,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-// Two recording screens, the title current at 640 by 480.
-class ModeSwitch : public ::testing::Test {
-protected:
-    Log log;
-    RecordingMode title{"title", log};
-    RecordingMode game{"game", log};
-
-    void SetUp() override {
-        title.width = 640;
-        title.height = 480;
-        currentMode = &title;
-    }
-    void TearDown() override { currentMode = nullptr; }
-};
+class ModeSwitch : public RecordingScreens {};
 
 TEST_F(ModeSwitch, EntersTheNewModeThenGivesItTheOldModesSize) {
     game.onEnterAction = [&] { log.push_back(currentMode == &game ? "current=game" : "stale"); };

@@ -2,6 +2,8 @@
 
 #include "screen/Mode.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -52,4 +54,20 @@ private:
 
     std::string name;
     std::vector<std::string>& log;
+};
+
+// Two recording screens sharing one log, the title current at 640 by 480; nothing is current
+// afterwards.
+class RecordingScreens : public ::testing::Test {
+protected:
+    std::vector<std::string> log;
+    RecordingMode title{"title", log};
+    RecordingMode game{"game", log};
+
+    void SetUp() override {
+        title.width = 640;
+        title.height = 480;
+        currentMode = &title;
+    }
+    void TearDown() override { currentMode = nullptr; }
 };
