@@ -14,9 +14,10 @@
 namespace {
 
 using namespace endtoend;
-using screens::isCyan;
 using screens::isLightBlue;
 using screens::isLit;
+using screens::shipPixels;
+using screens::shotPixels;
 using screens::showsPrompt;
 
 // The game's window as it opens. Wine takes no size from outside for a window it manages
@@ -27,21 +28,6 @@ constexpr int windowSize = 512;
 bool showsScoreLine(const Image& image, const int score, const int lives) {
     const auto line = screens::readScoreLine(image);
     return line && line->score == score && line->lives == lives;
-}
-
-// Lit pixels within 24 pixels of the field's centre, where a wave starts the ship and no rock.
-int shipPixels(const Image& image) {
-    const int cx = image.width / 2;
-    const int cy = image.height / 2;
-    return image.count(cx - 24, cy - 24, cx + 24, cy + 24, isLit);
-}
-
-// Cyan away from the ship: shots that have left it.
-int shotPixels(const Image& image) {
-    const int cx = image.width / 2;
-    const int cy = image.height / 2;
-    return image.count(0, 30, image.width, image.height - 30, isCyan) -
-           image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
 }
 
 class WindowsGame : public ::testing::Test {
