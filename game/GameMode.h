@@ -18,7 +18,8 @@ public:
     EntityList effects;
     Starfield starfield;
     std::unique_ptr<TexturedShip> ship;
-    int worldHalfSize = 100;   // half the side of the square field, world units
+    static constexpr int fieldHalfSize = 100;   // what worldHalfSize starts at, world units
+    int worldHalfSize = fieldHalfSize;   // half the side of the square field, world units
     int deathTimer = 0;        // milliseconds; from 2000 when the ship is lost, falling past 0
     int waveTimer = 0;         // milliseconds to the next wave; 0 when not running
     bool paused = false;

@@ -8,6 +8,8 @@
 #include "screen/Text.h"
 #include "sound/Sound.h"
 
+const char* const TitleMode::modelPath = "data/title.raw";
+
 namespace {
 
 constexpr int rockCount = 16;
@@ -15,7 +17,6 @@ constexpr float rockStartDepth = -800.0f;
 constexpr float rockSpread = 1000.0f;     // rocks start within +-500 in x and y
 constexpr float rockSpeed = 200.0f;       // towards the eye, units per second
 constexpr float spinPerFrame = 5.0f;      // degrees per drawn frame, whatever the frame time
-constexpr float titleScale = 40.0f;
 constexpr float backdropDepth = -1000.0f;
 constexpr float backdropScale = 2000.0f;
 

@@ -7,6 +7,9 @@
 // The eye, on the z axis, looks at the origin from this far away (world units).
 constexpr float titleEyeDistance = 200.0f;
 
+// The lettering is drawn this many times its model's size.
+constexpr float titleScale = 40.0f;
+
 // Loads the title's projection: a 90-degree perspective whose aspect ratio stays 1 whatever the
 // window's shape, seen from the eye with y up. Leaves the modelview matrix current.
 void setTitleView();

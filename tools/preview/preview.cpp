@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "entities/Ship.h"
+#include "game/GameMode.h"
 #include "game/KeyLight.h"
 #include "game/TitleMode.h"
 #include "game/TitleView.h"
@@ -33,8 +34,7 @@
 
 namespace {
 
-constexpr float titleScale = 40.0f;
-constexpr float fieldHalfSize = 100.0f;
+constexpr float fieldHalfSize = static_cast<float>(GameMode::fieldHalfSize);
 
 struct Options {
     std::string what;
