@@ -25,9 +25,6 @@ constexpr unsigned char escapeKey = 27;
 constexpr unsigned char enterKey = 13;
 constexpr int fullScreenKey = GLUT_KEY_F11;
 
-constexpr float millisecondsPerSecond = 1000.0f;
-constexpr float meanOfTen = 0.1f;
-
 FrameClock processClock;
 FrameTimes processFrameTimes;
 
@@ -139,12 +136,6 @@ void quitGame() {
     std::exit(EXIT_SUCCESS);
 }
 
-int FrameClock::tick(const int firstReading, const int secondReading) {
-    const int elapsed = firstReading - lastFrameTime;
-    lastFrameTime = secondReading;
-    return elapsed;
-}
-
 void drawFrame(const int elapsed) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
@@ -154,19 +145,6 @@ void drawFrame(const int elapsed) {
     const int triangles = currentMode->draw();
     drawFrameRateLine(elapsed, triangles);
     glutSwapBuffers();
-}
-
-float FrameTimes::add(const int frameTime) {
-    frameTimeIndex = (frameTimeIndex + 1) % static_cast<int>(frameTimes.size());
-    frameTimes[static_cast<std::size_t>(frameTimeIndex)] = frameTime;
-    float sum = 0.0f;
-    for (const int t : frameTimes) {
-        sum += static_cast<float>(t);
-    }
-    if (sum == 0.0f) {
-        sum = 1.0f;
-    }
-    return millisecondsPerSecond / (sum * meanOfTen);
 }
 
 float frameRate(const int frameTime) {

@@ -12,32 +12,20 @@
 #include <cstdlib>
 
 #include "app/Allocator.h"
-#include "app/Frame.h"
 #include "game/GameMode.h"
 #include "game/TitleView.h"
+#include "screen/FrameRate.h"
 #include "screen/Text.h"
 
 namespace {
 
 bool showingScore = false;
-int lastFrameTime = 0;
-int frameTimes[10] = {};
-int frameTimeIndex = 0;
-
-float frameRate(const int frameTime) {
-    frameTimeIndex = (frameTimeIndex + 1) % 10;
-    frameTimes[frameTimeIndex] = frameTime;
-    float sum = 0.0f;
-    for (const int t : frameTimes) {
-        sum += static_cast<float>(t);
-    }
-    return 1000.0f / ((sum > 0.0f ? sum : 1.0f) * 0.1f);
-}
+FrameClock frameClock;
+FrameTimes frameTimes;
 
 void display() {
     const int reading = glutGet(GLUT_ELAPSED_TIME);
-    const int elapsed = reading - lastFrameTime;
-    lastFrameTime = glutGet(GLUT_ELAPSED_TIME);
+    const int elapsed = frameClock.tick(reading, glutGet(GLUT_ELAPSED_TIME));
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -53,7 +41,7 @@ void display() {
         drawText(static_cast<unsigned>(width / 2 - titlePromptHalfWidth),
                  static_cast<unsigned>(height / 3), titlePromptSize, titlePrompt);
     }
-    const float rate = frameRate(elapsed);
+    const float rate = frameTimes.add(elapsed);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawText(frameRateLineX, frameRateLineY, frameRateLineSize, frameRateLineFormat, rate, 0, 0.0f);
     glutSwapBuffers();
