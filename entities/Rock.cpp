@@ -7,6 +7,8 @@
 #include "geometry/Fractal.h"
 #include "geometry/Random.h"
 
+const char* const Rock::modelPath = "data/tetra.raw";
+
 namespace {
 
 constexpr float roughness = 0.75f;

@@ -29,7 +29,7 @@ class Rock : public RockBase {
 public:
     Mesh mesh;   // normalised to unit size, subdivided, smooth-shaded
 
-    static constexpr const char* modelPath = "data/tetra.raw";   // the shape every rock grows from
+    static const char* const modelPath;   // the shape every rock grows from
 
     Rock();
     // passes 1 or less take a count from the size; seed -1 takes a fresh one.

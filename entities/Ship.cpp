@@ -7,6 +7,9 @@
 
 #include "entities/Shot.h"
 
+const char* const TexturedShip::modelPath = "data/newship.raw";
+const char* const TexturedShip::liveryPath = "data/ship.png";
+
 namespace {
 
 constexpr float enginePush = 20.0f;                    // world units per second squared

@@ -27,8 +27,8 @@ class TexturedShip : public Ship {
 public:
     Mesh mesh;   // normalised to unit size
 
-    static constexpr const char* modelPath = "data/newship.raw";   // the game's ship
-    static constexpr const char* liveryPath = "data/ship.png";     // and its texture
+    static const char* const modelPath;    // the game's ship
+    static const char* const liveryPath;   // and its texture
 
     // texturePath may be null: the model is then drawn untextured.
     TexturedShip(const char* meshPath, const char* texturePath);

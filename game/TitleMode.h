@@ -16,7 +16,7 @@ public:
     std::vector<std::unique_ptr<Rock>> titleRocks;
     Starfield backdrop;
 
-    static constexpr const char* modelPath = "data/title.raw";   // the lettering that spins
+    static const char* const modelPath;   // the lettering that spins
 
     explicit TitleMode(Mode& gameScreen);   // the screen that space starts
 

@@ -6,6 +6,11 @@
 
 #include "sound/SoundImports.h"
 
+const char musicFile[] = "data/intro.xm";
+const char fireFile[] = "data/fire.wav";
+const char explodeFile[] = "data/explode.wav";
+const char shipExplodeFile[] = "data/shipexplode.wav";
+
 namespace {
 
 constexpr SoundWord effectVoiceCount = 4;

@@ -4,10 +4,10 @@
 // game: without a sound device, or with a missing or unusable file, the game plays silently.
 
 // The files it plays, from the folder the game runs in.
-inline constexpr char musicFile[] = "data/intro.xm";
-inline constexpr char fireFile[] = "data/fire.wav";
-inline constexpr char explodeFile[] = "data/explode.wav";
-inline constexpr char shipExplodeFile[] = "data/shipexplode.wav";
+extern const char musicFile[];        // the title's tune
+extern const char fireFile[];         // a shot
+extern const char explodeFile[];      // a rock breaking
+extern const char shipExplodeFile[];  // the ship lost
 
 void setUpSound();
 void startMusic();
