@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "geometry/Mesh.h"
-#include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PeakMemory.h"
 #include "tests/support/DeathTests.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -26,7 +26,7 @@ class ModelReading : public ::testing::Test {
 protected:
     void SetUp() override {
         previous = std::filesystem::current_path();
-        std::filesystem::current_path(scratch.root());
+        std::filesystem::current_path(scratch.path());
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 
@@ -41,7 +41,7 @@ protected:
         return mesh.triangles.at(triangle).vertices[vertex].position;
     }
 
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
     std::filesystem::path previous;
     Mesh mesh;
 };

@@ -14,10 +14,10 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/PngTexture.h"
-#include "tests/geometry/ModelFiles.h"
 #include "tests/geometry/PeakMemory.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/PngFiles.h"
 
 namespace {
@@ -83,7 +83,7 @@ TEST_P(PngDecoding, GivesEightBitRgbOrRgbaBottomRowFirst) {
     const PngRecipe recipe = c.recipe();
     const std::string png = encodePng(recipe);
     ASSERT_FALSE(png.empty());
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
     const std::string path = scratch.write("image.png", png);
 
     for (const std::optional<PngImage>& image : {decodePng(path.c_str(), 0.0), decodeBytes(png)}) {
@@ -246,7 +246,7 @@ class PngRefusal : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(PngRefusal, ReportsFailureWithoutCrashing) {
     const std::string bytes = GetParam().bytes();
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
     const std::string path = scratch.write("bad.png", bytes);
     EXPECT_FALSE(decodePng(path.c_str(), 0.0).has_value());
     EXPECT_FALSE(decodeBytes(bytes, 2.2).has_value());
@@ -418,7 +418,7 @@ protected:
         return pixels;
     }
 
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
 };
 
 TEST_F(TextureLoading, LoadsLevelZeroForNearestClampedSampling) {
@@ -575,7 +575,7 @@ TEST_F(TextureLoading, ADeviceThatNeverEndsIsRefused) {
 // by hundreds of megabytes.
 TEST(TextureFile, AFileFarLongerThanAnyPngIsRefusedInBoundedMemory) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
     const std::string path =
         scratch.writeLong("ship.png", encodePng(distinctRgb(2, 2)), farLongerThanMemory);
     EXPECT_EXIT(
@@ -632,7 +632,7 @@ INSTANTIATE_TEST_SUITE_P(PngTexture, ViewingGammaVariable,
 
 struct UnloadableCase {
     const char* name;
-    std::function<std::string(const ScratchFolder&)> path;
+    std::function<std::string(const testsupport::ScratchFolder&)> path;
 };
 
 void PrintTo(const UnloadableCase& c, std::ostream* os) {
@@ -645,7 +645,7 @@ class UnloadableTexture : public ::testing::TestWithParam<UnloadableCase> {};
 // child sends its standard output there.
 TEST_P(UnloadableTexture, EndsTheProcessWithStatusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    ScratchFolder scratch;
+    testsupport::ScratchFolder scratch;
     const std::string path = GetParam().path(scratch);
     EXPECT_EXIT(
         {
@@ -661,15 +661,15 @@ TEST_P(UnloadableTexture, EndsTheProcessWithStatusOne) {
 INSTANTIATE_TEST_SUITE_P(
     PngTexture, UnloadableTexture,
     ::testing::Values(UnloadableCase{"Missing",
-                                     [](const ScratchFolder& s) { return s.path("missing.png"); }},
+                                     [](const testsupport::ScratchFolder& s) { return s.path("missing.png"); }},
                       UnloadableCase{"NotAPng",
-                                     [](const ScratchFolder& s) {
+                                     [](const testsupport::ScratchFolder& s) {
                                          return s.write("ship.png", "0 0 0 1 0 0 0 1 0\n");
                                      }},
                       UnloadableCase{"CharacterDevice",
-                                     [](const ScratchFolder&) { return std::string("/dev/zero"); }},
+                                     [](const testsupport::ScratchFolder&) { return std::string("/dev/zero"); }},
                       UnloadableCase{"Truncated",
-                                     [](const ScratchFolder& s) {
+                                     [](const testsupport::ScratchFolder& s) {
                                          const std::string png = noisyPng();
                                          return s.write("ship.png", png.substr(0, png.size() / 3));
                                      }}),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -56,6 +57,14 @@ public:
         const std::string file = path(name);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        return file;
+    }
+
+    // `start`, then zero bytes up to `length`, which take no room on the disc.
+    std::string writeLong(const std::string& name, std::string_view start,
+                          std::uintmax_t length) const {
+        const std::string file = write(name, start);
+        std::filesystem::resize_file(file, length);
         return file;
     }
 
