@@ -27,7 +27,7 @@ WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-p
 	libz-mingw-w64-dev dpkg-dev googletest nsis wine64
 
 JOBS ?= $(shell nproc)
-XVFB_RUN := xvfb-run -a -s "-screen 0 1280x1024x24"
+XVFB_RUN := xvfb-run -a -s "$(shell sh tests/xvfb-screen)"
 # Tests draw with Mesa's software renderer and play to SDL's dummy audio driver; no GPU or sound
 # device is needed. The sanitizers' options are fuzz/run's too.
 TEST_ENV := $(shell sh tests/test-environment)
