@@ -1,6 +1,6 @@
 #include "files/DataFile.h"
+#include "tests/files/DataFileCases.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include <sys/socket.h>
@@ -19,16 +18,10 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed afterwards.
-using Scratch = testsupport::ScratchFolder;
-
-class DataFileTest : public testing::Test {
-protected:
-    std::string path(const std::string& name) const { return scratch.path(name); }
-
-    Scratch scratch;
-};
+using datafilecases::DataFileRefusalTest;
+using datafilecases::DataFileTest;
+using datafilecases::Refusal;
+using datafilecases::Scratch;
 
 TEST_F(DataFileTest, OpensARegularFileForReadingItsBytes) {
     const std::string file = path("tetra.raw");
@@ -49,15 +42,6 @@ TEST_F(DataFileTest, ReadsAFileThroughALink) {
     fs::create_symlink(file, path("link.png"));
     EXPECT_TRUE(openDataFile(path("link.png").c_str()));
 }
-
-struct Refusal {
-    const char* name;
-    std::function<std::string(const Scratch&)> make;  // the path to open
-    DataFileProblem problem;
-    const char* reason;  // the start of the reason
-};
-
-class DataFileRefusalTest : public DataFileTest, public testing::WithParamInterface<Refusal> {};
 
 // Every refusal comes back at once: none of these may wait for a writer or read without end.
 TEST_P(DataFileRefusalTest, RefusesWithoutBlockingAndSaysWhy) {
@@ -103,17 +87,7 @@ std::string linkToABlockDevice(const Scratch& folder) {
 
 INSTANTIATE_TEST_SUITE_P(
     NotARegularFile, DataFileRefusalTest,
-    testing::Values(
-        Refusal{"Missing", [](const Scratch& s) { return s.path("fire.wav"); },
-                DataFileProblem::missing, "it cannot be opened (No such file"},
-        Refusal{"MissingFolderOnTheWay", [](const Scratch& s) { return s.path("data/fire.wav"); },
-                DataFileProblem::missing, "it cannot be opened ("},
-        Refusal{"Folder",
-                [](const Scratch& s) {
-                    fs::create_directory(s.path("intro.xm"));
-                    return s.path("intro.xm");
-                },
-                DataFileProblem::folder, "it is a folder, not a file"},
+    testing::ValuesIn(datafilecases::refusalsWith({
         Refusal{"Fifo", [](const Scratch& s) { return fifoAt(s, "fire.wav"); },
                 DataFileProblem::notRegular, "it is not a regular file"},
         Refusal{"LinkToAFifo",
@@ -146,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                     fs::create_symlink(s.path("nowhere"), s.path("newship.raw"));
                     return s.path("newship.raw");
                 },
-                DataFileProblem::missing, "it cannot be opened ("}),
+                DataFileProblem::missing, "it cannot be opened ("},
+    })),
     ByCaseName());
 
 }  // namespace

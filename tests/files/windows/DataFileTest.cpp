@@ -1,6 +1,7 @@
 // The data-file opener on Windows: what a Windows path can name in a file's place is a folder,
 // a device (NUL, CON, in any folder) or a named pipe.
 #include "files/DataFile.h"
+#include "tests/files/DataFileCases.h"
 #include "tests/support/ParamNames.h"
 
 #include <gtest/gtest.h>
@@ -8,46 +9,17 @@
 #include <windows.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class Scratch {
-public:
-    Scratch() {
-        folder = fs::temp_directory_path() /
-                 ("rubblerun_files_" + std::to_string(GetCurrentProcessId()) + "_" +
-                  std::to_string(serial++));
-        fs::create_directories(folder);
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string path(const std::string& name) const { return (folder / name).string(); }
-
-private:
-    static inline int serial = 0;
-    fs::path folder;
-};
-
-class DataFileTest : public testing::Test {
-protected:
-    std::string path(const std::string& name) const { return scratch.path(name); }
-
-    Scratch scratch;
-};
+using datafilecases::DataFileRefusalTest;
+using datafilecases::DataFileTest;
+using datafilecases::Refusal;
+using datafilecases::Scratch;
 
 // Binary mode: Windows' text mode would turn \r\n into \n and stop at a ^Z byte.
 TEST_F(DataFileTest, OpensARegularFileForReadingItsExactBytes) {
@@ -78,19 +50,6 @@ TEST_F(DataFileTest, OpensAPathWrittenWithBackslashes) {
     }
     EXPECT_TRUE(openDataFile(file.c_str()));
 }
-
-struct Refusal {
-    const char* name;
-    std::function<std::string(const Scratch&)> make;  // the path to open
-    DataFileProblem problem;
-    const char* reason;  // the start of the reason
-};
-
-void PrintTo(const Refusal& refusal, std::ostream* os) {
-    *os << refusal.name;
-}
-
-class DataFileRefusalTest : public DataFileTest, public testing::WithParamInterface<Refusal> {};
 
 constexpr auto promptly = std::chrono::seconds(2);
 
@@ -137,24 +96,15 @@ std::string namedPipe() {
 
 INSTANTIATE_TEST_SUITE_P(
     NotARegularFile, DataFileRefusalTest,
-    testing::Values(Refusal{"Missing", [](const Scratch& s) { return s.path("fire.wav"); },
-                            DataFileProblem::missing, "it cannot be opened (No such file"},
-                    Refusal{"MissingFolderOnTheWay",
-                            [](const Scratch& s) { return s.path("data/fire.wav"); },
-                            DataFileProblem::missing, "it cannot be opened ("},
-                    Refusal{"Folder",
-                            [](const Scratch& s) {
-                                fs::create_directory(s.path("intro.xm"));
-                                return s.path("intro.xm");
-                            },
-                            DataFileProblem::folder, "it is a folder, not a file"},
+    testing::ValuesIn(datafilecases::refusalsWith({
                     // Device names are reserved in every folder.
                     Refusal{"NullDeviceInAFolder", [](const Scratch& s) { return s.path("NUL"); },
                             DataFileProblem::notRegular, "it is not a regular file"},
                     Refusal{"NullDevice", [](const Scratch&) { return std::string("\\\\.\\NUL"); },
                             DataFileProblem::notRegular, "it is not a regular file"},
                     Refusal{"WaitingNamedPipe", [](const Scratch&) { return namedPipe(); },
-                            DataFileProblem::notRegular, "it is not a regular file"}),
+                            DataFileProblem::notRegular, "it is not a regular file"},
+    })),
     ByCaseName());
 
 }  // namespace
