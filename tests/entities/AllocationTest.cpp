@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <optional>
 
 #include "entities/Clock.h"
@@ -14,52 +12,18 @@
 #include "entities/Shot.h"
 #include "tests/entities/TestModels.h"
 #include "tests/support/GameView.h"
+#include "tests/support/allocations/AllocationCount.h"
 
-// Counts the allocations made on this thread while counting is on. The renderer's own worker
-// threads are not counted. Under AddressSanitizer, which owns operator new, nothing is counted
-// and the tests skip.
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool countingAvailable = false;
-#else
-constexpr bool countingAvailable = true;
-
-void* operator new(const std::size_t size) {
-    if (counting) {
-        ++allocations;
-    }
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-// The compiler cannot tell that these pair with the malloc above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
-#endif
-
+// Counts our own allocations (operator new); the renderer's, on its worker threads or in C,
+// are not counted. Under AddressSanitizer, which owns operator new, the tests skip.
 namespace {
 
-template <typename Work>
-long allocationsDuring(Work&& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
+using testsupport::allocationsDuring;
 
 class Allocation : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!countingAvailable) {
+        if (!testsupport::allocationCountingWorks()) {
             GTEST_SKIP() << "the sanitizer owns operator new";
         }
         testgl::useContext();

@@ -4,74 +4,22 @@
 // through. Under AddressSanitizer, which owns malloc, nothing is counted and the test skips.
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "sound/Sound.h"
 #include "sound/SoundImports.h"
-
-namespace {
-thread_local bool counting = false;
-thread_local long allocations = 0;
-}  // namespace
-
-#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
-constexpr bool countingAvailable = false;
-#else
-constexpr bool countingAvailable = true;
-
-// glibc's own allocator, under the names it keeps for a program that replaces malloc.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* block, std::size_t size);
-void* __libc_memalign(std::size_t alignment, std::size_t size);
-
-void* malloc(std::size_t size) {
-    allocations += counting;
-    return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) {
-    allocations += counting;
-    return __libc_calloc(count, size);
-}
-void* realloc(void* block, std::size_t size) {
-    allocations += counting;
-    return __libc_realloc(block, size);
-}
-void* memalign(std::size_t alignment, std::size_t size) {
-    allocations += counting;
-    return __libc_memalign(alignment, size);
-}
-int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-    allocations += counting;
-    *block = __libc_memalign(alignment, size);
-    return *block ? 0 : 12;  // ENOMEM
-}
-void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    allocations += counting;
-    return __libc_memalign(alignment, size);
-}
-}
-#endif
+#include "tests/support/allocations/AllocationCount.h"
 
 namespace {
 
-template <typename Work>
-long allocationsDuring(Work&& work) {
-    allocations = 0;
-    counting = true;
-    work();
-    counting = false;
-    return allocations;
-}
+using testsupport::allocationsDuring;
 
 class MixAllocation : public testing::Test {
 protected:
     void SetUp() override {
-        if (!countingAvailable) {
+        if (!testsupport::allocationCountingWorks()) {
             GTEST_SKIP() << "the sanitizer owns malloc";
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -1,0 +1,30 @@
+#pragma once
+
+// Counts the allocations that this thread makes while counting is on. A test program links one
+// of the two counters: `countnew` counts operator new, through which our own code allocates;
+// `countmalloc` counts malloc and its kin, through which everything allocates, the libraries
+// under our code included (glibc only). Under AddressSanitizer, which owns both, neither counts,
+// and allocationCountingWorks() says so, for the test to skip.
+
+namespace testsupport {
+
+// Whether the counter this program links counts here.
+bool allocationCountingWorks();
+
+// The count, kept by the counter's replacement allocator.
+namespace counting {
+inline thread_local bool on = false;
+inline thread_local long allocations = 0;
+}  // namespace counting
+
+// The allocations this thread makes while `work` runs.
+template <typename Work>
+long allocationsDuring(Work&& work) {
+    counting::allocations = 0;
+    counting::on = true;
+    work();
+    counting::on = false;
+    return counting::allocations;
+}
+
+}  // namespace testsupport
