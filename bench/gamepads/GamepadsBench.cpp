@@ -10,26 +10,18 @@
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
 #include "screen/Mode.h"
+#include "tests/support/pads/StandardPad.h"
 
 namespace {
 
 // A screen that takes every key and does nothing with it.
 Mode quietScreen;
 
-// Two virtual pads described as SDL's standard controller, held by their joystick handles.
+// `count` virtual pads, held by their joystick handles.
 std::vector<SDL_Joystick*> plugInPads(const int count) {
     std::vector<SDL_Joystick*> pads;
     for (int i = 0; i < count; ++i) {
-        SDL_VirtualJoystickDesc description;
-        SDL_zero(description);
-        description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        description.naxes = SDL_CONTROLLER_AXIS_MAX;
-        description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-        description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-        description.name = "Benchmark pad";
-        const int index = SDL_JoystickAttachVirtualEx(&description);
+        const int index = attachStandardPad("Benchmark pad");
         if (index >= 0) {
             pads.push_back(SDL_JoystickOpen(index));
         }

@@ -1,4 +1,5 @@
 #include "tests/gamepads/VirtualPad.h"
+#include "tests/support/pads/StandardPad.h"
 
 #include <gtest/gtest.h>
 
@@ -29,16 +30,7 @@ int deviceIndexOf(const SDL_JoystickID id) {
 }  // namespace
 
 VirtualPad::VirtualPad() {
-    SDL_VirtualJoystickDesc description;
-    SDL_zero(description);
-    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    description.naxes = SDL_CONTROLLER_AXIS_MAX;
-    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    description.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-    description.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    description.name = "Virtual test pad";
-    const int index = SDL_JoystickAttachVirtualEx(&description);
+    const int index = attachStandardPad("Virtual test pad");
     if (index < 0) {
         ADD_FAILURE() << "no virtual pad: " << SDL_GetError();
         return;
