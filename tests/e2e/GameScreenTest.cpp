@@ -24,16 +24,12 @@ using screens::fireUntilShotsShow;
 using screens::isLit;
 using screens::shipPixels;
 using screens::shotPixels;
+using screens::showsScoreLine;
 using screens::showsPrompt;
 
 // In a window this tall the field (y from -100 to 100 of -136 to 136) ends well below the score
 // line, so no rock that drifts across the top edge can cover it while a test reads it.
 constexpr int tallHeight = 700;
-
-bool showsScoreLine(const Image& image, const int score, const int lives) {
-    const auto line = screens::readScoreLine(image);
-    return line && line->score == score && line->lives == lives;
-}
 
 bool showsAScoreLine(const Image& image) {
     return screens::readScoreLine(image).has_value();

@@ -18,17 +18,13 @@ using screens::isLightBlue;
 using screens::isLit;
 using screens::shipPixels;
 using screens::shotPixels;
+using screens::showsScoreLine;
 using screens::showsPrompt;
 
 // The game's window as it opens. Wine takes no size from outside for a window it manages
 // itself, so the tests read the score line at this size, waiting for a moment when no rock
 // crosses it.
 constexpr int windowSize = 512;
-
-bool showsScoreLine(const Image& image, const int score, const int lives) {
-    const auto line = screens::readScoreLine(image);
-    return line && line->score == score && line->lives == lives;
-}
 
 class WindowsGame : public ::testing::Test {
 protected:

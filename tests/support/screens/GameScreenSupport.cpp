@@ -249,4 +249,9 @@ std::optional<ScoreLine> readScoreLine(const Image& game, const int maxScore) {
     return best;
 }
 
+bool showsScoreLine(const Image& game, const int score, const int lives) {
+    const auto line = readScoreLine(game);
+    return line && line->score == score && line->lives == lives;
+}
+
 }  // namespace screens

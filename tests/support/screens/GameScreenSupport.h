@@ -74,4 +74,7 @@ void prepareScoreLines(int height, int maxScore = 300);
 // rendering matches the game's score line best; empty if none matches closely.
 std::optional<ScoreLine> readScoreLine(const Image& game, int maxScore = 300);
 
+// Whether the game's score line reads as this score and these lives.
+bool showsScoreLine(const Image& game, int score, int lives);
+
 }  // namespace screens
