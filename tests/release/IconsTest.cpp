@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 #include "tests/support/CommittedFiles.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 #include "tests/support/ParamNames.h"
 
 namespace {

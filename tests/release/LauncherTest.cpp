@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 
 namespace {
 

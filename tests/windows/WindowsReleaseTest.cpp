@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/windows/Shortcut.h"
 #include "tests/windows/WineGame.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 
 // Last: its macros (None, Bool, Status) would break GoogleTest's headers.
 #include <X11/Xlib.h>

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/release/ReleaseSupport.h"
+#include "tests/release/support/ReleaseSupport.h"
 
 #include <gtest/gtest.h>
 
