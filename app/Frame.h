@@ -3,7 +3,6 @@
 #include "screen/FrameRate.h"
 #include "screen/Mode.h"
 
-
 // Starts the program: sound, the window, the callbacks, the title screen, the gamepads, the
 // main loop. The main loop does not return: the process ends in quitGame (Escape, or the window
 // closed) or on a model or texture it cannot use. Were the loop ever to return, this would

@@ -4,13 +4,16 @@
 
 namespace {
 
-constexpr int debrisLifetime = 2000;   // milliseconds
+constexpr int debrisLifetime = 2000;  // milliseconds
 
 }  // namespace
 
-Debris::Debris(const Vec3& colour_) : colour(colour_) { lifetime = debrisLifetime; }
+Debris::Debris(const Vec3& colour_) : colour(colour_) {
+    lifetime = debrisLifetime;
+}
 
 int Debris::draw() {
+    // clang-format off
     glPushMatrix();
         glTranslatef(position.x, position.y, position.z);
         glRotatef(angle, axis.x, axis.y, axis.z);
@@ -23,5 +26,6 @@ int Debris::draw() {
             glVertex3f(1.0f, -1.0f, 0.0f);
         glEnd();
     glPopMatrix();
+    // clang-format on
     return 1;
 }

@@ -5,7 +5,9 @@
 Entity::Entity(const Vec3& position_, const float angle_, const Vec3& velocity_)
     : position(position_), angle(angle_), velocity(velocity_) {}
 
-int Entity::draw() { return 0; }
+int Entity::draw() {
+    return 0;
+}
 
 void Entity::update(const int elapsed) {
     const float t = static_cast<float>(elapsed) * 0.001f;

@@ -7,7 +7,7 @@
 #include "geometry/Vec3.h"
 
 struct Sphere {
-    Vec3 centre;          // set by collides() from the position; nothing else reads it
+    Vec3 centre;  // set by collides() from the position; nothing else reads it
     float radius = 1.0f;
 };
 
@@ -16,10 +16,10 @@ struct Sphere {
 class Entity {
 public:
     Vec3 position;
-    Vec3 axis{0.0f, 0.0f, 1.0f};   // model rotation axis for angle; any length
-    float angle = 0.0f;            // degrees; for ship and shots, the heading
-    Vec3 velocity;                 // world units per second
-    float spin = 0.0f;             // degrees per second
+    Vec3 axis{0.0f, 0.0f, 1.0f};  // model rotation axis for angle; any length
+    float angle = 0.0f;           // degrees; for ship and shots, the heading
+    Vec3 velocity;                // world units per second
+    float spin = 0.0f;            // degrees per second
     bool alive = true;
     Sphere bounds;
 
@@ -27,15 +27,15 @@ public:
     Entity(const Vec3& position, float angle, const Vec3& velocity);
     virtual ~Entity() = default;
 
-    virtual int draw();                 // returns the number of primitives drawn
-    virtual void update(int elapsed);   // milliseconds
+    virtual int draw();                // returns the number of primitives drawn
+    virtual void update(int elapsed);  // milliseconds
     virtual bool collides(Entity& other);
 };
 
 // A short-lived entity that ends once its lifetime falls below 0.
 class TimedEntity : public Entity {
 public:
-    std::int32_t lifetime = 0;   // milliseconds left; every concrete class sets it
+    std::int32_t lifetime = 0;  // milliseconds left; every concrete class sets it
 
     TimedEntity() = default;
     TimedEntity(const Vec3& position, float angle, const Vec3& velocity);

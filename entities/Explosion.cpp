@@ -11,8 +11,8 @@ namespace {
 
 constexpr int rockBreakPieces = 5;
 constexpr int shipLossPieces = 50;
-constexpr float debrisSpread = 30.0f;     // units per second across the symmetric draw
-constexpr float debrisMinSpin = 40.0f;    // degrees per second
+constexpr float debrisSpread = 30.0f;   // units per second across the symmetric draw
+constexpr float debrisMinSpin = 40.0f;  // degrees per second
 constexpr float debrisSpinRange = 100.0f;
 
 constexpr Vec3 white{1.0f, 1.0f, 1.0f};

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int flashLifetime = 1000;               // milliseconds
-constexpr float growthPerMillisecond = 0.02f;     // radius gained per millisecond lived
+constexpr int flashLifetime = 1000;            // milliseconds
+constexpr float growthPerMillisecond = 0.02f;  // radius gained per millisecond lived
 constexpr float rimAlphaAtEnd = 0.1f;
 constexpr float rimAlphaPerMillisecond = 0.002f;  // per millisecond left
 constexpr int rimVertices = 19;                   // the last repeats the first and closes the ring
@@ -17,9 +17,13 @@ constexpr double rimStep = 0.3490658503988659;    // radians, a ninth of a half 
 
 }  // namespace
 
-Flash::Flash() { lifetime = flashLifetime; }
+Flash::Flash() {
+    lifetime = flashLifetime;
+}
 
-Flash::~Flash() { LightSlots::release(*this); }
+Flash::~Flash() {
+    LightSlots::release(*this);
+}
 
 float Flash::scale() const {
     return static_cast<float>(flashLifetime - lifetime) * growthPerMillisecond;
@@ -31,6 +35,7 @@ float Flash::rimAlpha() const {
 
 int Flash::draw() {
     const float s = scale();
+    // clang-format off
     glPushMatrix();
         glDisable(GL_LIGHTING);
         glTranslatef(position.x, position.y, position.z);
@@ -51,6 +56,7 @@ int Flash::draw() {
         glEnable(GL_DEPTH_TEST);
         glEnable(GL_LIGHTING);
     glPopMatrix();
+    // clang-format on
     return rimVertices - 1;
 }
 

@@ -18,10 +18,12 @@ void acquire(const Flash& flash) {
             slots[i] = &flash;
             // a point light at the flash, in world coordinates
             const GLfloat place[4] = {flash.position.x, flash.position.y, flash.position.z, 1.0f};
+            // clang-format off
             glPushMatrix();
                 glLoadIdentity();
                 glLightfv(light(i), GL_POSITION, place);
             glPopMatrix();
+            // clang-format on
             glEnable(light(i));
             return;
         }

@@ -13,13 +13,13 @@ namespace {
 
 constexpr float roughness = 0.75f;
 constexpr std::int32_t freshSeed = -1;
-constexpr std::int32_t passesFromSize = 1;   // this many passes or fewer: count them from the size
+constexpr std::int32_t passesFromSize = 1;  // this many passes or fewer: count them from the size
 constexpr float largeSize = 12.0f;
 constexpr float mediumSize = 6.0f;
 constexpr float smallSize = 3.0f;
-constexpr float maxSplitSpeed = 20.0f;       // each half's offset from the parent, per axis
+constexpr float maxSplitSpeed = 20.0f;  // each half's offset from the parent, per axis
 constexpr float splitSpeedRange = 40.0f;
-constexpr float minSpin = 20.0f;             // degrees per second
+constexpr float minSpin = 20.0f;  // degrees per second
 constexpr float spinRange = 70.0f;
 
 std::int32_t passCount(const std::int32_t passes, const float size) {
@@ -70,17 +70,23 @@ void Rock::shape(const char* meshPath, const float size_, const std::int32_t pas
     bounds.radius = size_;
 }
 
-void shapeLargeRock(Rock& rock) { rock.shape(Rock::modelPath, largeSize, 0, freshSeed); }
+void shapeLargeRock(Rock& rock) {
+    rock.shape(Rock::modelPath, largeSize, 0, freshSeed);
+}
 
-float randomRockSpin() { return minSpin + spinRange * Random::uniform(); }
+float randomRockSpin() {
+    return minSpin + spinRange * Random::uniform();
+}
 
 int Rock::draw() {
+    // clang-format off
     glPushMatrix();
         glTranslatef(position.x, position.y, position.z);
         glRotatef(angle, axis.x, axis.y, axis.z);
         glScalef(size, size, size);
         const int count = mesh.drawCached();
     glPopMatrix();
+    // clang-format on
     return count;
 }
 

@@ -12,16 +12,16 @@ const char* const TexturedShip::liveryPath = "data/ship.png";
 
 namespace {
 
-constexpr float enginePush = 20.0f;                    // world units per second squared
-constexpr float quarterTurn = 1.5707963705062866f;     // radians
+constexpr float enginePush = 20.0f;                 // world units per second squared
+constexpr float quarterTurn = 1.5707963705062866f;  // radians
 constexpr float shipRadius = 3.0f;
 constexpr float modelScale = 8.0f;
-constexpr float bankAngle = 30.0f;                      // degrees about the ship's x axis
-constexpr float flameOffset = -2.0f;                    // the flames sit this far behind the centre
+constexpr float bankAngle = 30.0f;    // degrees about the ship's x axis
+constexpr float flameOffset = -2.0f;  // the flames sit this far behind the centre
 constexpr int shotLimit = 30;
-constexpr float muzzleOffset = 2.0f;                    // side muzzles, either side of the heading
-constexpr float volleySpread = 10.0f;                   // degrees either side of the heading
-constexpr float shotSpeed = 30.0f;                      // relative to the ship
+constexpr float muzzleOffset = 2.0f;   // side muzzles, either side of the heading
+constexpr float volleySpread = 10.0f;  // degrees either side of the heading
+constexpr float shotSpeed = 30.0f;     // relative to the ship
 constexpr int sideFlameTriangles = 2;
 constexpr int mainFlameTriangles = 8;
 
@@ -33,6 +33,7 @@ float flameTip = flickerStart;
 
 // The left-pushing jet, burning on the ship's right.
 void drawRightSideFlame() {
+    // clang-format off
     glBegin(GL_TRIANGLE_FAN);
         glColor3f(0.95f, 0.9f, 0.6f);
         glVertex3f(-1.0f, -6.0f, 0.0f);
@@ -40,10 +41,12 @@ void drawRightSideFlame() {
         glVertex3f(1.0f, -6.0f, 0.0f);
         glVertex3f(0.0f, -4.0f, 0.0f);
     glEnd();
+    // clang-format on
 }
 
 // The right-pushing jet, burning on the ship's left.
 void drawLeftSideFlame() {
+    // clang-format off
     glBegin(GL_TRIANGLE_FAN);
         glColor3f(0.95f, 0.9f, 0.6f);
         glVertex3f(1.0f, 6.0f, 0.0f);
@@ -51,9 +54,11 @@ void drawLeftSideFlame() {
         glVertex3f(-1.0f, 6.0f, 0.0f);
         glVertex3f(0.0f, 5.0f, 0.0f);
     glEnd();
+    // clang-format on
 }
 
 void drawMainFlame(const float tip) {
+    // clang-format off
     glBegin(GL_TRIANGLE_FAN);
         glColor3f(0.95f, 0.9f, 0.6f);
         glVertex3f(-5.0f, 0.0f, 0.0f);
@@ -70,15 +75,22 @@ void drawMainFlame(const float tip) {
         glVertex3f(-3.0f, -1.7f, 0.0f);
         glVertex3f(-2.0f, 0.0f, 0.0f);
     glEnd();
+    // clang-format on
 }
 
-void flicker() { flameTip = flameTip == flickerLong ? flickerShort : flickerLong; }
+void flicker() {
+    flameTip = flameTip == flickerLong ? flickerShort : flickerLong;
+}
 
 }  // namespace
 
-float flameFlicker() { return flameTip; }
+float flameFlicker() {
+    return flameTip;
+}
 
-void resetFlameFlicker() { flameTip = flickerStart; }
+void resetFlameFlicker() {
+    flameTip = flickerStart;
+}
 
 Ship::Ship() = default;
 
@@ -115,6 +127,7 @@ TexturedShip::TexturedShip(const char* meshPath, const char* texturePath) {
 
 int TexturedShip::draw() {
     int count = 0;
+    // clang-format off
     glPushMatrix();
         glTranslatef(position.x, position.y, position.z);
         glRotatef(angle, 0.0f, 0.0f, 1.0f);
@@ -150,6 +163,7 @@ int TexturedShip::draw() {
         }
         glEnable(GL_LIGHTING);
     glPopMatrix();
+    // clang-format on
     return count;
 }
 

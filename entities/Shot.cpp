@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr int shotLifetime = 2000;   // milliseconds
-constexpr float shotLength = 4.0f;   // the bright end leads the position by this much
+constexpr int shotLifetime = 2000;  // milliseconds
+constexpr float shotLength = 4.0f;  // the bright end leads the position by this much
 
 }  // namespace
 
@@ -15,6 +15,7 @@ Shot::Shot(const Vec3& position_, const float angle_, const Vec3& velocity_)
 }
 
 int Shot::draw() {
+    // clang-format off
     glPushMatrix();
         glDisable(GL_LIGHTING);
         glTranslatef(position.x, position.y, position.z);
@@ -27,5 +28,6 @@ int Shot::draw() {
         glEnd();
         glEnable(GL_LIGHTING);
     glPopMatrix();
+    // clang-format on
     return 1;
 }

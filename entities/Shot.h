@@ -7,5 +7,5 @@ class Shot : public TimedEntity {
 public:
     Shot(const Vec3& position, float angle, const Vec3& velocity);
 
-    int draw() override;   // one line; returns 1
+    int draw() override;  // one line; returns 1
 };

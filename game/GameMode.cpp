@@ -15,9 +15,9 @@
 namespace {
 
 constexpr int rocksPerWave = 8;
-constexpr int nextWaveDelay = 2000;     // milliseconds after the field is cleared
-constexpr int respawnDelay = 2000;      // milliseconds before a lost ship may return
-constexpr float turnRate = 180.0f;      // degrees per second
+constexpr int nextWaveDelay = 2000;  // milliseconds after the field is cleared
+constexpr int respawnDelay = 2000;   // milliseconds before a lost ship may return
+constexpr float turnRate = 180.0f;   // degrees per second
 constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
 constexpr int keyPause = 'p';
@@ -194,7 +194,9 @@ void GameMode::addWaveRocks() {
     }
 }
 
-void GameMode::onLeave() { LightSlots::reset(); }
+void GameMode::onLeave() {
+    LightSlots::reset();
+}
 
 int GameMode::draw() {
     glColor3f(1.0f, 1.0f, 1.0f);
@@ -202,11 +204,13 @@ int GameMode::draw() {
              scoreLineFormat, score, lives);
 
     const float fieldSide = static_cast<float>(2 * worldHalfSize);
+    // clang-format off
     glPushMatrix();
         glScalef(fieldSide, fieldSide, 1.0f);
         glTranslatef(0.0f, 0.0f, starfieldDepth);
         int triangles = starfield.draw();
     glPopMatrix();
+    // clang-format on
 
     if (ship != nullptr && ship->alive) {
         triangles += ship->draw();

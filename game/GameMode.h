@@ -18,13 +18,13 @@ public:
     EntityList effects;
     Starfield starfield;
     std::unique_ptr<TexturedShip> ship;
-    static constexpr int fieldHalfSize = 100;   // what worldHalfSize starts at, world units
-    int worldHalfSize = fieldHalfSize;   // half the side of the square field, world units
-    int deathTimer = 0;        // milliseconds; from 2000 when the ship is lost, falling past 0
-    int waveTimer = 0;         // milliseconds to the next wave; 0 when not running
+    static constexpr int fieldHalfSize = 100;  // what worldHalfSize starts at, world units
+    int worldHalfSize = fieldHalfSize;         // half the side of the square field, world units
+    int deathTimer = 0;  // milliseconds; from 2000 when the ship is lost, falling past 0
+    int waveTimer = 0;   // milliseconds to the next wave; 0 when not running
     bool paused = false;
     int score = 0;
-    int lives = 0;             // ships left, counting the one in play
+    int lives = 0;  // ships left, counting the one in play
 
     // The score line at the top left: its baseline starts scoreLineLeft pixels from the left
     // edge and scoreLineFromTop pixels below the top, and the line is scoreLineSize high.
@@ -37,11 +37,11 @@ public:
     // so it may name a screen that is built after this one, as the title screen is.
     explicit GameMode(std::function<Mode&()> gameOverScreen);
 
-    void onKey(int key) override;             // space fires or respawns, 'p' pauses
-    void onSpecialKey(int key) override;      // arrows press the ship's controls
-    void onSpecialKeyUp(int key) override;    // and release them
+    void onKey(int key) override;           // space fires or respawns, 'p' pauses
+    void onSpecialKey(int key) override;    // arrows press the ship's controls
+    void onSpecialKeyUp(int key) override;  // and release them
     void onReshape(int width, int height) override;
-    void onEnter(int score, int lives) override;   // starts a wave
+    void onEnter(int score, int lives) override;  // starts a wave
     void onLeave() override;
     int draw() override;
     void update(int elapsed) override;

@@ -10,12 +10,20 @@ std::optional<int> overridden;
 
 namespace KeyModifiers {
 
-int current() { return overridden ? *overridden : glutGetModifiers(); }
+int current() {
+    return overridden ? *overridden : glutGetModifiers();
+}
 
-void override(const std::optional<int> modifiers) { overridden = modifiers; }
+void override(const std::optional<int> modifiers) {
+    overridden = modifiers;
+}
 
-Held::Held(const int modifiers) : before(overridden) { overridden = modifiers; }
+Held::Held(const int modifiers) : before(overridden) {
+    overridden = modifiers;
+}
 
-Held::~Held() { overridden = before; }
+Held::~Held() {
+    overridden = before;
+}
 
 }  // namespace KeyModifiers

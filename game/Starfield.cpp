@@ -9,17 +9,21 @@
 
 namespace {
 
-constexpr int twinkleSteps = 10;                 // entries in one bump of the colour table
-constexpr int twinkleInterval = 300;             // milliseconds per step
-constexpr double twinkleAngleStep = 0.3141592653589793;   // a tenth of a half turn
+constexpr int twinkleSteps = 10;                         // entries in one bump of the colour table
+constexpr int twinkleInterval = 300;                     // milliseconds per step
+constexpr double twinkleAngleStep = 0.3141592653589793;  // a tenth of a half turn
 
 int twinkleAccumulator = 0;
 
 }  // namespace
 
-int twinkleElapsed() { return twinkleAccumulator; }
+int twinkleElapsed() {
+    return twinkleAccumulator;
+}
 
-void resetTwinkleElapsed() { twinkleAccumulator = 0; }
+void resetTwinkleElapsed() {
+    twinkleAccumulator = 0;
+}
 
 Starfield::Starfield(const int count) {
     const auto stars = static_cast<std::size_t>(std::max(count, 0));

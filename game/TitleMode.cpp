@@ -14,9 +14,9 @@ namespace {
 
 constexpr int rockCount = 16;
 constexpr float rockStartDepth = -800.0f;
-constexpr float rockSpread = 1000.0f;     // rocks start within +-500 in x and y
-constexpr float rockSpeed = 200.0f;       // towards the eye, units per second
-constexpr float spinPerFrame = 5.0f;      // degrees per drawn frame, whatever the frame time
+constexpr float rockSpread = 1000.0f;  // rocks start within +-500 in x and y
+constexpr float rockSpeed = 200.0f;    // towards the eye, units per second
+constexpr float spinPerFrame = 5.0f;   // degrees per drawn frame, whatever the frame time
 constexpr float backdropDepth = -1000.0f;
 constexpr float backdropScale = 2000.0f;
 
@@ -24,8 +24,12 @@ float spinAngle = 0.0f;
 
 }  // namespace
 
-float titleAngle() { return spinAngle; }
-void setTitleAngle(const float degrees) { spinAngle = degrees; }
+float titleAngle() {
+    return spinAngle;
+}
+void setTitleAngle(const float degrees) {
+    spinAngle = degrees;
+}
 
 TitleMode::TitleMode(Mode& gameScreen_)
     : backdrop(Starfield::backdropStars), gameScreen(gameScreen_) {
@@ -64,6 +68,7 @@ void TitleMode::onReshape(const int newWidth, const int newHeight) {
 
 int TitleMode::draw() {
     glLoadIdentity();
+    // clang-format off
     glPushMatrix();
         glColor3f(0.7f, 0.7f, 1.0f);
         // A window narrower than the prompt puts its start far off-screen, and none of it shows.
@@ -75,12 +80,15 @@ int TitleMode::draw() {
         glScalef(titleScale, titleScale, titleScale);
         int triangles = titleMesh.drawCached();
     glPopMatrix();
+    // clang-format on
 
+    // clang-format off
     glPushMatrix();
         glTranslatef(0.0f, 0.0f, backdropDepth);
         glScalef(backdropScale, backdropScale, backdropScale);
         backdrop.draw();
     glPopMatrix();
+    // clang-format on
 
     for (auto& rock : titleRocks) {
         triangles += rock->draw();

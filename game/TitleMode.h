@@ -16,13 +16,13 @@ public:
     std::vector<std::unique_ptr<Rock>> titleRocks;
     Starfield backdrop;
 
-    static const char* const modelPath;   // the lettering that spins
+    static const char* const modelPath;  // the lettering that spins
 
-    explicit TitleMode(Mode& gameScreen);   // the screen that space starts
+    explicit TitleMode(Mode& gameScreen);  // the screen that space starts
 
-    void onKey(int key) override;   // space starts a game with score 0 and 3 lives
+    void onKey(int key) override;  // space starts a game with score 0 and 3 lives
     void onReshape(int width, int height) override;
-    void onEnter(int score, int lives) override;   // lights and music; both values ignored
+    void onEnter(int score, int lives) override;  // lights and music; both values ignored
     int draw() override;
     void update(int elapsed) override;
 
@@ -35,4 +35,4 @@ private:
 
 // The title model's spin in degrees, shared by the process; 5 more every drawn frame.
 float titleAngle();
-void setTitleAngle(float degrees);   // for tests
+void setTitleAngle(float degrees);  // for tests

@@ -10,4 +10,5 @@
 void subdivide(Mesh& mesh, std::int32_t seed, float roughness);
 
 // The displaced point of one edge. Reseeds and draws once from Random.
-Vec3 edgePoint(const Vec3& a, const Vec3& b, const Vec3& centre, std::int32_t seed, float roughness);
+Vec3 edgePoint(const Vec3& a, const Vec3& b, const Vec3& centre, std::int32_t seed,
+               float roughness);

@@ -8,7 +8,7 @@
 struct Vertex {
     Vec3 position;
     Vec3 normal;
-    Vec3 colour;   // meaningful only when the owning mesh has colours
+    Vec3 colour;  // meaningful only when the owning mesh has colours
 };
 
 // The unit normal of the triangle p0, p1, p2, facing the side from which it runs
@@ -19,10 +19,10 @@ inline Vec3 faceNormal(const Vec3& p0, const Vec3& p1, const Vec3& p2) {
 }
 
 struct Triangle {
-    Vertex vertices[3];   // in winding order
+    Vertex vertices[3];  // in winding order
 
-    void computeFaceNormal();   // unit (second - first) x (third - first) into all three normals
-    void reverseWinding();      // swaps the first two vertices, then recomputes the face normal
+    void computeFaceNormal();  // unit (second - first) x (third - first) into all three normals
+    void reverseWinding();     // swaps the first two vertices, then recomputes the face normal
 };
 
 // Order on positions: z first, then y, then x; plain float comparisons, no tolerance, so 0 and
@@ -48,9 +48,9 @@ constexpr int modelTriangleLimit = 4096;
 class Mesh {
 public:
     std::vector<Triangle> triangles;
-    std::uint32_t displayList = 0;   // 0: not compiled yet
-    std::uint32_t texture = 0;       // 0: untextured
-    bool hasColours = false;         // true after a RAWC load
+    std::uint32_t displayList = 0;  // 0: not compiled yet
+    std::uint32_t texture = 0;      // 0: untextured
+    bool hasColours = false;        // true after a RAWC load
 
     Mesh() = default;
     ~Mesh();
@@ -59,7 +59,7 @@ public:
 
     // Reading model files. A file that cannot be opened or read, or holds more than
     // modelTriangleLimit triangles, ends the process with status -1.
-    void load(const char* path);       // RAW, or RAWC when the name ends in "rawc" or "RAWC"
+    void load(const char* path);  // RAW, or RAWC when the name ends in "rawc" or "RAWC"
     void loadRawc(const char* path);
 
     void clear();
@@ -68,12 +68,13 @@ public:
     void reverseWinding();
 
     // Shaping.
-    void normalise();              // bounding box centred on the origin, largest extent 1
-    void computeSmoothNormals();   // corners at identical positions share one normal
+    void normalise();             // bounding box centred on the origin, largest extent 1
+    void computeSmoothNormals();  // corners at identical positions share one normal
 
     // Drawing; each returns the number of triangles drawn. Needs a current GL context.
     int draw() const;
     int drawCached();
     void buildDisplayList();
-    void loadTexture(const char* path);   // a PNG that cannot be loaded ends the process with status 1
+    // A PNG that cannot be loaded ends the process with status 1.
+    void loadTexture(const char* path);
 };

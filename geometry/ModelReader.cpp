@@ -16,7 +16,9 @@ bool isSpace(const char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool isDigit(const char c) { return c >= '0' && c <= '9'; }
+bool isDigit(const char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* skipDigits(const char* p, const char* end) {
     while (p != end && isDigit(*p)) {

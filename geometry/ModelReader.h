@@ -27,14 +27,14 @@ public:
     bool failed() const { return readError; }
 
 private:
-    bool skipSpace();   // false when the text ends first
-    void refill();      // at least longestNumber characters ahead, unless the file ends first
-    bool readFloat(float& value);   // false on bad text
+    bool skipSpace();  // false when the text ends first
+    void refill();     // at least longestNumber characters ahead, unless the file ends first
+    bool readFloat(float& value);  // false on bad text
     bool readUnusualFloat(float& value);
     bool scanFloat(std::size_t window, float& value, std::size_t& consumed) const;
 
     std::FILE* file;
-    std::string text;   // the part of the file read and not yet taken, from `position` on
+    std::string text;  // the part of the file read and not yet taken, from `position` on
     std::size_t position = 0;
     bool ended = false;
     bool readError = false;

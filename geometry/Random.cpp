@@ -8,17 +8,25 @@ std::uint32_t generatorState = 1;
 
 namespace Random {
 
-void seed(const std::uint32_t s) { generatorState = s; }
+void seed(const std::uint32_t s) {
+    generatorState = s;
+}
 
 int next() {
     generatorState = generatorState * 214013u + 2531011u;
     return static_cast<int>((generatorState >> 16) & 0x7FFFu);
 }
 
-float uniform() { return static_cast<float>(next()) * uniformScale; }
+float uniform() {
+    return static_cast<float>(next()) * uniformScale;
+}
 
-float symmetric() { return uniform() - 0.5f; }
+float symmetric() {
+    return uniform() - 0.5f;
+}
 
-std::uint32_t state() { return generatorState; }
+std::uint32_t state() {
+    return generatorState;
+}
 
 }  // namespace Random

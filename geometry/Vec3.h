@@ -42,10 +42,18 @@ struct Vec3 {
 };
 
 // Inline, so that the rock generator's inner loop compiles to the plain float operations.
-inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline Vec3 operator+(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline Vec3 operator*(const Vec3& v, const float s) { return {v.x * s, v.y * s, v.z * s}; }
-inline Vec3 operator*(const float s, const Vec3& v) { return v * s; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) {
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+inline Vec3 operator+(const Vec3& a, const Vec3& b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+inline Vec3 operator*(const Vec3& v, const float s) {
+    return {v.x * s, v.y * s, v.z * s};
+}
+inline Vec3 operator*(const float s, const Vec3& v) {
+    return v * s;
+}
 
 // (a.y b.z - a.z b.y, a.z b.x - a.x b.z, a.x b.y - a.y b.x)
 inline Vec3 cross(const Vec3& a, const Vec3& b) {

@@ -13,7 +13,9 @@
 namespace {
 
 // Rocks load their model from data/, relative to the repository root.
-void enterRepository() { std::filesystem::current_path(RUBBLERUN_SOURCE_DIR); }
+void enterRepository() {
+    std::filesystem::current_path(RUBBLERUN_SOURCE_DIR);
+}
 
 // A frame's motion of a full shot list.
 void BM_ShotUpdate(benchmark::State& state) {

@@ -19,7 +19,7 @@ struct ProbeLog {
     std::uint64_t windowCreated;  // glutCreateWindow has returned
     // SDL's game controller support starting, and started (0 in a program without it)
     std::uint64_t padsStarting, padsStarted;
-    std::uint64_t firstDisplay;   // the first display callback begins
+    std::uint64_t firstDisplay;  // the first display callback begins
     // Heap in use at the same moments, and after the first frame: what each step keeps.
     std::uint64_t heapAtLibcStart, heapAtMain, heapAtGlutInit, heapAtWindow, heapAfterFirstFrame;
     // The last key press the program's keyboard callback received, and its span.

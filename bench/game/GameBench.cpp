@@ -324,7 +324,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     benchsupport::openWindow("bench_game", clearAndSwap);
-    titleScreenObject();   // both screens, the game screen first, before anything is measured
+    titleScreenObject();  // both screens, the game screen first, before anything is measured
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

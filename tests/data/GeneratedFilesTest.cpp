@@ -34,8 +34,7 @@ protected:
 };
 
 TEST_P(GeneratedFiles, ToolReproducesCommittedFile) {
-    const fs::path target =
-        GetParam().output == Output::file ? folder / GetParam().file : folder;
+    const fs::path target = GetParam().output == Output::file ? folder / GetParam().file : folder;
     const std::string command =
         std::string("\"") + GetParam().tool + "\" \"" + target.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <set>
 #include <string>
@@ -24,8 +24,8 @@ using screens::fireUntilShotsShow;
 using screens::isLit;
 using screens::shipPixels;
 using screens::shotPixels;
-using screens::showsScoreLine;
 using screens::showsPrompt;
+using screens::showsScoreLine;
 
 // In a window this tall the field (y from -100 to 100 of -136 to 136) ends well below the score
 // line, so no rock that drifts across the top edge can cover it while a test reads it.
@@ -53,7 +53,6 @@ protected:
         const auto started = game.waitForImage([](const Image& i) { return !showsPrompt(i); });
         ASSERT_TRUE(started);
     }
-
 
     Game game;
 };
@@ -337,8 +336,8 @@ TEST_P(Strafe, AltWithAnArrowMovesTheShipSidewaysWithoutTurningIt) {
         5s);
     game.release(c.key, Modifier::alt);
     game.saveScreenshot(std::string("game-strafe-") + c.name);
-    ASSERT_TRUE(after) << "best match " << moved.matched << " at a shift of (" << moved.dx
-                       << ", " << moved.dy << ") pixels";
+    ASSERT_TRUE(after) << "best match " << moved.matched << " at a shift of (" << moved.dx << ", "
+                       << moved.dy << ") pixels";
     EXPECT_LE(std::abs(moved.dx), 1) << "moved along the heading as well";
 }
 
@@ -377,7 +376,7 @@ TEST_F(GameScreen, HiddenWindowRunsNoFramesAndTheFirstFrameBackIsGivenTheWholeGa
     ASSERT_TRUE(back) << "no frame after the window came back";
     EXPECT_EQ(shotPixels(*back), 0) << "the first frame back was not given the whole gap";
     EXPECT_LT(quietUsed * 10, quietSpan) << quietUsed.count() << " ms of processor time in "
-                                          << quietSpan.count() << " ms hidden: frames ran";
+                                         << quietSpan.count() << " ms hidden: frames ran";
     EXPECT_TRUE(fireUntilShotsShow(game)) << "play goes on";
 }
 

@@ -41,8 +41,8 @@ struct Ending {
     std::function<void(Game&)> act = [](Game&) {};  // once the game has started
     std::vector<std::string> deletedFiles = {};
     std::string heldFile = {};  // the game stops for good at its opening
-    int exitCode = 0;  // when it exits
-    int signal = 0;    // when it is killed instead
+    int exitCode = 0;           // when it exits
+    int signal = 0;             // when it is killed instead
 };
 
 void PrintTo(const Ending& ending, std::ostream* os) {

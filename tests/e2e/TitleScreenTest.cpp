@@ -38,7 +38,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 class TitleScreen : public ::testing::Test {
 protected:
-
     Game game;
 };
 

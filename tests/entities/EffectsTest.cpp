@@ -20,7 +20,9 @@ namespace {
 using ::testing::_;
 using ::testing::Eq;
 
-bool lightOn(const int slot) { return glIsEnabled(static_cast<GLenum>(GL_LIGHT1 + slot)) == GL_TRUE; }
+bool lightOn(const int slot) {
+    return glIsEnabled(static_cast<GLenum>(GL_LIGHT1 + slot)) == GL_TRUE;
+}
 
 // Every test starts from an empty light table in a real context.
 class EffectsTest : public ::testing::Test {
@@ -35,7 +37,7 @@ protected:
 struct FlashCase : testcases::NamedCase {
     int lifetime;
     float radius;
-    float rimAlpha;   // as drawn, after clamping
+    float rimAlpha;  // as drawn, after clamping
 };
 
 class FlashDrawing : public EffectsTest, public ::testing::WithParamInterface<FlashCase> {};
@@ -124,10 +126,12 @@ TEST_F(EffectsTest, FirstThreeFlashesTakeTheLightsInOrderAndAFourthGoesUnlit) {
 TEST_F(EffectsTest, LightIsPlacedAtTheFlashInWorldCoordinates) {
     Flash flash;
     flash.position = Vec3{12, -34, 0};
+    // clang-format off
     glPushMatrix();
         glTranslatef(100, 100, 100);   // whatever the current matrix, the light goes to the world
         LightSlots::acquire(flash);
     glPopMatrix();
+    // clang-format on
     GLfloat place[4] = {};
     glGetLightfv(GL_LIGHT1, GL_POSITION, place);
     EXPECT_FLOAT_EQ(place[0], 12.0f);
@@ -195,14 +199,14 @@ TEST_F(EffectsTest, DebrisDrawsOneTurnedTriangleInItsColour) {
     piece.position = Vec3{5, 5, 0};
     piece.angle = 90;
     piece.axis = Vec3{0, 0, 1};
-    glDisable(GL_LIGHTING);   // so that feedback shows the plain colour
+    glDisable(GL_LIGHTING);  // so that feedback shows the plain colour
     int count = 0;
     const auto drawn = testgl::captureFeedback([&] { count = piece.draw(); });
     glEnable(GL_LIGHTING);
     EXPECT_EQ(count, 1);
     ASSERT_EQ(drawn.size(), 1u);
     ASSERT_EQ(drawn[0].vertices.size(), 3u);
-    const auto& apex = drawn[0].vertices[0];   // (0, 1) turned a quarter to (-1, 0)
+    const auto& apex = drawn[0].vertices[0];  // (0, 1) turned a quarter to (-1, 0)
     EXPECT_NEAR(apex.position.x, 4.0f, 1e-4);
     EXPECT_NEAR(apex.position.y, 5.0f, 1e-4);
     EXPECT_NEAR(apex.red, 1.0f, 1e-3);
@@ -226,7 +230,7 @@ TEST_F(EffectsTest, RandomAxisTakesZFromTheFirstDraw) {
     const float third = Random::uniform();
     Random::seed(5);
     const Vec3 axis = randomAxis();
-    ASSERT_NE(first, third);   // with this seed the order shows: z and x differ
+    ASSERT_NE(first, third);  // with this seed the order shows: z and x differ
     const float length = std::sqrt(first * first + second * second + third * third);
     EXPECT_THAT(axis, Vec3FloatEq({third / length, second / length, first / length}));
 }

@@ -59,12 +59,13 @@ TEST_P(EntityMove, MovesByVelocityAndTurnsBySpinPerSecond) {
     EXPECT_NEAR(e.angle, 10 + c.turned, 1e-4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EntityMove,
-                         ::testing::Values(MoveCase{"HalfSecond", {10, -20, 0}, 90, 500, {5, -10, 0}, 45},
-                                           MoveCase{"NoTime", {10, -20, 7}, 90, 0, {0, 0, 0}, 0},
-                                           MoveCase{"AlongZ", {0, 0, 200}, -180, 1000, {0, 0, 200}, -180},
-                                           MoveCase{"QuarterSecond", {-3, 0, 0}, 20, 250, {-0.75f, 0, 0}, 5}),
-                         ByCaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EntityMove,
+    ::testing::Values(MoveCase{"HalfSecond", {10, -20, 0}, 90, 500, {5, -10, 0}, 45},
+                      MoveCase{"NoTime", {10, -20, 7}, 90, 0, {0, 0, 0}, 0},
+                      MoveCase{"AlongZ", {0, 0, 200}, -180, 1000, {0, 0, 200}, -180},
+                      MoveCase{"QuarterSecond", {-3, 0, 0}, 20, 250, {-0.75f, 0, 0}, 5}),
+    ByCaseName{});
 
 TEST(EntityMoveUnbounded, AngleIsNeverWrapped) {
     Entity e;

@@ -22,7 +22,7 @@ using ::testing::_;
 using ::testing::Eq;
 using ::testing::Ge;
 
-constexpr int modelTriangles = 4;   // the rock model is a tetrahedron
+constexpr int modelTriangles = 4;  // the rock model is a tetrahedron
 
 int trianglesAfter(const int passes) {
     int count = modelTriangles;
@@ -71,15 +71,13 @@ TEST_P(RockPasses, CountFromSizeUnlessTwoOrMoreAreGiven) {
     EXPECT_EQ(rock.bounds.radius, c.size);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RockPasses,
-                         ::testing::Values(PassCase{"Small", 3, 0, 1}, PassCase{"Medium", 6, 0, 2},
-                                           PassCase{"Large", 12, 0, 3},
-                                           PassCase{"OneIsReplaced", 12, 1, 3},
-                                           PassCase{"TwoIsKept", 12, 2, 2},
-                                           PassCase{"FourIsKept", 3, 4, 4},
-                                           PassCase{"JustOverSmall", 4, 0, 2},
-                                           PassCase{"JustOverMedium", 7, 0, 3}),
-                         ByCaseName{});
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RockPasses,
+    ::testing::Values(PassCase{"Small", 3, 0, 1}, PassCase{"Medium", 6, 0, 2},
+                      PassCase{"Large", 12, 0, 3}, PassCase{"OneIsReplaced", 12, 1, 3},
+                      PassCase{"TwoIsKept", 12, 2, 2}, PassCase{"FourIsKept", 3, 4, 4},
+                      PassCase{"JustOverSmall", 4, 0, 2}, PassCase{"JustOverMedium", 7, 0, 3}),
+    ByCaseName{});
 
 TEST_F(RockTest, ExplicitSeedGivesTheSameShapeEveryTime) {
     const Rock a(Rock::modelPath, 6, 0, 42);
@@ -329,7 +327,7 @@ TEST_F(RockBreak, DrawsSplitThenEachHalfThenTheDebrisInOrder) {
         float spin;
     } pieces[5];
     for (Piece& p : pieces) {
-        const float vy = 30.0f * Random::symmetric();   // y before x
+        const float vy = 30.0f * Random::symmetric();  // y before x
         const float vx = 30.0f * Random::symmetric();
         p.velocity = Vec3{vx, vy, 0};
         p.axis = replayAxis();
@@ -372,7 +370,7 @@ class RockDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         testgl::useContext();
-        glDisable(GL_CULL_FACE);   // every face, so the outline is the whole box
+        glDisable(GL_CULL_FACE);  // every face, so the outline is the whole box
         rock.mesh.load(box.path());
         rock.mesh.normalise();
         rock.size = 6;

@@ -277,7 +277,8 @@ TEST_F(ShipDrawing, SideFlamesBurnOppositeToTheirPush) {
     const TempModel model{testmodels::flatTriangleModel};
     TexturedShip ship(model.path(), nullptr);
     ship.strafeLeft = true;
-    const Vec3 right = farthestFlamePoint(testgl::captureFeedback([&] { ship.draw(); }), {0, -1, 0});
+    const Vec3 right =
+        farthestFlamePoint(testgl::captureFeedback([&] { ship.draw(); }), {0, -1, 0});
     EXPECT_THAT(right, IsVec3(ComponentNear(-2, 1e-3), ComponentNear(-10, 1e-3), _));
     ship.strafeLeft = false;
     ship.strafeRight = true;
@@ -287,7 +288,7 @@ TEST_F(ShipDrawing, SideFlamesBurnOppositeToTheirPush) {
 
 struct BankCase : testcases::NamedCase {
     float spin;
-    float tipY;   // the left flame's tip, 10 units out, seen from above
+    float tipY;  // the left flame's tip, 10 units out, seen from above
     float tipZ;
 };
 

@@ -113,8 +113,7 @@ TEST_P(ShotRemoval, RemovesEveryEndedShotAndUpdatesTheRestOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Field, ShotRemoval,
-                         ::testing::Values("xxo", "oxx", "xox", "xxx", "ooo", "oxo"),
-                         ByCaseName{});
+                         ::testing::Values("xxo", "oxx", "xox", "xxx", "ooo", "oxo"), ByCaseName{});
 
 TEST_F(RockPass, HalvesOfARockBrokenByAShotMoveAndTheirEffectsAgeInTheSameFrame) {
     // a medium rock, at rest, with its two small halves prepared

@@ -38,8 +38,8 @@ void expectFreshField(const GameMode& game) {
         EXPECT_GE(std::hypot(rock->position.x, rock->position.y), 50.0f);
         EXPECT_THAT(rock->position, IsVec3(AllOf(Ge(-100.0f), Le(100.0f)),
                                            AllOf(Ge(-100.0f), Le(100.0f)), Eq(0.0f)));
-        EXPECT_THAT(rock->velocity, IsVec3(AllOf(Ge(-20.0f), Le(20.0f)),
-                                           AllOf(Ge(-20.0f), Le(20.0f)), Eq(0.0f)));
+        EXPECT_THAT(rock->velocity,
+                    IsVec3(AllOf(Ge(-20.0f), Le(20.0f)), AllOf(Ge(-20.0f), Le(20.0f)), Eq(0.0f)));
         EXPECT_GE(rock->spin, 20.0f);
         EXPECT_LE(rock->spin, 90.0f);
     }

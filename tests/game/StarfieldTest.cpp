@@ -39,7 +39,7 @@ TEST_F(StarfieldTest, BuildsStarsXThenYAndTheColourTableFromOneRun) {
 
     Random::seed(4242);
     const Starfield field(starCount);
-    EXPECT_EQ(Random::state(), stateAfter);   // 400 draws for the stars, 189 for the colours
+    EXPECT_EQ(Random::state(), stateAfter);  // 400 draws for the stars, 189 for the colours
     ASSERT_EQ(field.starPositions.size(), 200u);
     ASSERT_EQ(field.starColours.size(), 210u);
     EXPECT_EQ(field.phase, 0);
@@ -69,7 +69,7 @@ TEST_F(StarfieldTest, FirstColourIsBlackAndEveryTenthRepeatsTheBaseBeforeIt) {
 struct TwinkleCase : testcases::NamedCase {
     std::vector<int> updates;
     int phase;
-    int left;   // milliseconds in the accumulator
+    int left;  // milliseconds in the accumulator
 };
 
 class Twinkle : public StarfieldTest, public ::testing::WithParamInterface<TwinkleCase> {};
@@ -85,15 +85,16 @@ TEST_P(Twinkle, StepsOncePerUpdateAfterMoreThanThreeHundredMilliseconds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Twinkle,
-    ::testing::Values(TwinkleCase{"ExactlyThreeHundredWaits", {300}, 0, 300},
-                      TwinkleCase{"OneMoreSteps", {300, 1}, 1, 1},
-                      TwinkleCase{"LongFrameStepsOnce", {1000}, 1, 700},
-                      TwinkleCase{"SurplusStepsOnLaterFrames", {1000, 0, 0}, 3, 100},
-                      TwinkleCase{"SurplusUsedUp", {1000, 0, 0, 0}, 3, 100},
-                      TwinkleCase{"ShortFramesAddUp", {100, 100, 100, 100}, 1, 100},
-                      TwinkleCase{"WrapsFromNineToZero",
-                                  {301, 301, 301, 301, 301, 301, 301, 301, 301, 301}, 0, 10},
-                      TwinkleCase{"NineSteps", {301, 301, 301, 301, 301, 301, 301, 301, 301}, 9, 9}),
+    ::testing::Values(
+        TwinkleCase{"ExactlyThreeHundredWaits", {300}, 0, 300},
+        TwinkleCase{"OneMoreSteps", {300, 1}, 1, 1},
+        TwinkleCase{"LongFrameStepsOnce", {1000}, 1, 700},
+        TwinkleCase{"SurplusStepsOnLaterFrames", {1000, 0, 0}, 3, 100},
+        TwinkleCase{"SurplusUsedUp", {1000, 0, 0, 0}, 3, 100},
+        TwinkleCase{"ShortFramesAddUp", {100, 100, 100, 100}, 1, 100},
+        TwinkleCase{
+            "WrapsFromNineToZero", {301, 301, 301, 301, 301, 301, 301, 301, 301, 301}, 0, 10},
+        TwinkleCase{"NineSteps", {301, 301, 301, 301, 301, 301, 301, 301, 301}, 9, 9}),
     ByCaseName{});
 
 TEST_F(StarfieldTest, AllStarFieldsFeedOneAccumulator) {
@@ -124,10 +125,12 @@ TEST_F(StarfieldDrawing, DrawsEveryStarInItsColourFromThePhaseOn) {
     int count = 0;
     // stretched over the view so that the unit square's points land apart
     const auto drawn = testgl::captureFeedback([&] {
+        // clang-format off
         glPushMatrix();
             glScalef(200, 200, 1);
             count = field.draw();
         glPopMatrix();
+        // clang-format on
     });
     EXPECT_EQ(count, 200);
     EXPECT_EQ(testgl::currentDrawingState(), before);

@@ -139,8 +139,8 @@ TEST_P(Recycle, SendsBackOnlyRocksPastTheViewsPlusXOrPlusYEdge) {
     Vec3 position = c.position;
     TitleMode::recycle(position);
     if (c.recycled) {
-        EXPECT_THAT(position, IsVec3(AllOf(Ge(-500.0f), Le(500.0f)),
-                                     AllOf(Ge(-500.0f), Le(500.0f)), Eq(-800.0f)));
+        EXPECT_THAT(position, IsVec3(AllOf(Ge(-500.0f), Le(500.0f)), AllOf(Ge(-500.0f), Le(500.0f)),
+                                     Eq(-800.0f)));
     } else {
         EXPECT_THAT(position, Vec3Eq(c.position));
     }

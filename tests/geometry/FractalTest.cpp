@@ -55,8 +55,8 @@ TEST_P(EdgePointExample, MatchesTheWorkedEdge) {
     const Vec3 p = edgePoint(a, b, {0, 0, 0}, c.seed, roughness);
     EXPECT_EQ(Random::state(), stateAfterOneDraw(c.reseed));
     EXPECT_EQ(drawFromState(Random::state()), c.draw);
-    EXPECT_THAT(p, IsVec3(ComponentNear(c.coordinate, 1e-7f),
-                          ComponentNear(c.coordinate, 1e-7f), ::testing::Eq(0.0f)));
+    EXPECT_THAT(p, IsVec3(ComponentNear(c.coordinate, 1e-7f), ComponentNear(c.coordinate, 1e-7f),
+                          ::testing::Eq(0.0f)));
     // The other direction along the same edge gives the same point and leaves the same state.
     const Vec3 q = edgePoint(b, a, {0, 0, 0}, c.seed, roughness);
     EXPECT_EQ(bitsOf(q), bitsOf(p));

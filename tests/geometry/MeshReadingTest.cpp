@@ -77,33 +77,32 @@ std::string repeated(const std::string& record, const int count) {
 
 INSTANTIATE_TEST_SUITE_P(
     ModelReading, RawContent,
-    ::testing::Values(RawCase{"Empty", "", 0}, RawCase{"OnlyWhiteSpace", " \n\t\r\n ", 0},
-                      RawCase{"TwentyNumbersDropTheLastTwo", nineNumbers + nineNumbers + "1 2", 2},
-                      RawCase{"StartsWithText", "vertex " + nineNumbers, 0},
-                      RawCase{"TextStopsReading", nineNumbers + "end\n" + nineNumbers, 1},
-                      RawCase{"CommaIsNotASeparator", "1,2,3 4 5 6 7 8 9", 0},
-                      RawCase{"NanAndInfinityAreNumbers", "nan inf -infinity NAN INF 1 2 3 4", 1},
-                      RawCase{"IncompleteInfinityStops", "1 2 3 4 5 6 7 8 infinit", 0},
-                      RawCase{"BareHexPrefixStops", "1 2 3 4 5 6 7 8 0x", 0},
-                      RawCase{"DanglingExponentIsANumber", "1 2 3 4 5 6 7 8 9e", 1},
-                      RawCase{"BinaryBytesStop",
-                              nineNumbers + std::string("\0\x01\xff\x80", 4) + nineNumbers, 1},
-                      RawCase{"BinaryFromTheStart", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 0},
-                      RawCase{"VeryLongNumber", std::string(100000, '7') + " 2 3 4 5 6 7 8 9", 1},
-                      RawCase{"VeryLongLineOfNumbers",
-                              [] {
-                                  std::string line;
-                                  for (int i = 0; i < 9000; ++i) {
-                                      line += "0.125 ";
-                                  }
-                                  return line;
-                              }(),
-                              1000},
-                      RawCase{"WhiteSpaceLongerThanTheReaderHoldsAtOnce",
-                              nineNumbers + std::string(3 << 20, ' ') + nineNumbers, 2},
-                      RawCase{"AsManyAsTheLimit",
-                              repeated(nineNumbers, modelTriangleLimit) + "1 2 3 4 5 6 7 8",
-                              modelTriangleLimit}),
+    ::testing::Values(
+        RawCase{"Empty", "", 0}, RawCase{"OnlyWhiteSpace", " \n\t\r\n ", 0},
+        RawCase{"TwentyNumbersDropTheLastTwo", nineNumbers + nineNumbers + "1 2", 2},
+        RawCase{"StartsWithText", "vertex " + nineNumbers, 0},
+        RawCase{"TextStopsReading", nineNumbers + "end\n" + nineNumbers, 1},
+        RawCase{"CommaIsNotASeparator", "1,2,3 4 5 6 7 8 9", 0},
+        RawCase{"NanAndInfinityAreNumbers", "nan inf -infinity NAN INF 1 2 3 4", 1},
+        RawCase{"IncompleteInfinityStops", "1 2 3 4 5 6 7 8 infinit", 0},
+        RawCase{"BareHexPrefixStops", "1 2 3 4 5 6 7 8 0x", 0},
+        RawCase{"DanglingExponentIsANumber", "1 2 3 4 5 6 7 8 9e", 1},
+        RawCase{"BinaryBytesStop", nineNumbers + std::string("\0\x01\xff\x80", 4) + nineNumbers, 1},
+        RawCase{"BinaryFromTheStart", std::string("\x89PNG\r\n\x1a\n\0\0", 10), 0},
+        RawCase{"VeryLongNumber", std::string(100000, '7') + " 2 3 4 5 6 7 8 9", 1},
+        RawCase{"VeryLongLineOfNumbers",
+                [] {
+                    std::string line;
+                    for (int i = 0; i < 9000; ++i) {
+                        line += "0.125 ";
+                    }
+                    return line;
+                }(),
+                1000},
+        RawCase{"WhiteSpaceLongerThanTheReaderHoldsAtOnce",
+                nineNumbers + std::string(3 << 20, ' ') + nineNumbers, 2},
+        RawCase{"AsManyAsTheLimit", repeated(nineNumbers, modelTriangleLimit) + "1 2 3 4 5 6 7 8",
+                modelTriangleLimit}),
     ByCaseName{});
 
 // The reader takes the file a piece at a time: a file far longer than memory costs no more
@@ -271,7 +270,8 @@ TEST_P(MissingModel, EndsTheProcessWithStatusMinusOne) {
                 mesh.load(c.path);
             }
         },
-        ::testing::ExitedWithCode(shownExitStatus(-1)), std::string("^Unable to open ") + c.path + "$");
+        ::testing::ExitedWithCode(shownExitStatus(-1)),
+        std::string("^Unable to open ") + c.path + "$");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -228,7 +228,8 @@ TEST(SmoothNormals, PlusAndMinusZeroAreOnePosition) {
     mesh.computeSmoothNormals();
     EXPECT_TRUE(
         sameBits(mesh.triangles[0].vertices[0].normal, mesh.triangles[1].vertices[0].normal));
-    EXPECT_THAT(mesh.triangles[0].vertices[0].normal, Vec3Near(Vec3{0, -1, 1} * (1 / std::sqrt(2.0f)), 1e-6f));
+    EXPECT_THAT(mesh.triangles[0].vertices[0].normal,
+                Vec3Near(Vec3{0, -1, 1} * (1 / std::sqrt(2.0f)), 1e-6f));
 }
 
 TEST(SmoothNormals, DoubleSidedSheetGetsZeroNormals) {
@@ -251,7 +252,8 @@ TEST(SmoothNormals, SmoothingTwiceChangesNothingButRounding) {
     mesh.computeSmoothNormals();
     for (std::size_t t = 0; t < once.size(); ++t) {
         for (int v = 0; v < 3; ++v) {
-            EXPECT_THAT(mesh.triangles[t].vertices[v].normal, Vec3Near(once[t].vertices[v].normal, 1e-6f));
+            EXPECT_THAT(mesh.triangles[t].vertices[v].normal,
+                        Vec3Near(once[t].vertices[v].normal, 1e-6f));
         }
     }
 }

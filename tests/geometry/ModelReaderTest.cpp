@@ -89,9 +89,25 @@ TEST_F(ModelReaderAgreement, PlainNumbersInAnyLayout) {
 
 TEST_F(ModelReaderAgreement, UnusualNumbersAndText) {
     for (const char* text :
-         {"inf nan -inf", "infinity NAN(123) 1", "infinit 1 2", "nan(123) 1 2", "0x1p3 0x.8 0x",
-          "0x. 1 2", "1e999 -1e999 1e-999", "1e-40 1 2", "1.5abc", "1e 2 3", "1e+ 2 3",
-          "1ex 2 3", "- 1 2", "+ 1 2", ". 1 2", "1..2 3 4", "1 2 3x", "--1 2 3", "1,5 2 3",
+         {"inf nan -inf",
+          "infinity NAN(123) 1",
+          "infinit 1 2",
+          "nan(123) 1 2",
+          "0x1p3 0x.8 0x",
+          "0x. 1 2",
+          "1e999 -1e999 1e-999",
+          "1e-40 1 2",
+          "1.5abc",
+          "1e 2 3",
+          "1e+ 2 3",
+          "1ex 2 3",
+          "- 1 2",
+          "+ 1 2",
+          ". 1 2",
+          "1..2 3 4",
+          "1 2 3x",
+          "--1 2 3",
+          "1,5 2 3",
           "000000000000000000000000000000000001.0000000000000000000000000001 2 3"}) {
         expectAgreement(text);
     }

@@ -17,8 +17,8 @@
 #include "tests/geometry/PeakMemory.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/ScratchFolder.h"
 #include "tests/support/PngFiles.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace {
 
@@ -660,19 +660,20 @@ TEST_P(UnloadableTexture, EndsTheProcessWithStatusOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     PngTexture, UnloadableTexture,
-    ::testing::Values(UnloadableCase{"Missing",
-                                     [](const testsupport::ScratchFolder& s) { return s.path("missing.png"); }},
-                      UnloadableCase{"NotAPng",
-                                     [](const testsupport::ScratchFolder& s) {
-                                         return s.write("ship.png", "0 0 0 1 0 0 0 1 0\n");
-                                     }},
-                      UnloadableCase{"CharacterDevice",
-                                     [](const testsupport::ScratchFolder&) { return std::string("/dev/zero"); }},
-                      UnloadableCase{"Truncated",
-                                     [](const testsupport::ScratchFolder& s) {
-                                         const std::string png = noisyPng();
-                                         return s.write("ship.png", png.substr(0, png.size() / 3));
-                                     }}),
+    ::testing::Values(
+        UnloadableCase{"Missing",
+                       [](const testsupport::ScratchFolder& s) { return s.path("missing.png"); }},
+        UnloadableCase{"NotAPng",
+                       [](const testsupport::ScratchFolder& s) {
+                           return s.write("ship.png", "0 0 0 1 0 0 0 1 0\n");
+                       }},
+        UnloadableCase{"CharacterDevice",
+                       [](const testsupport::ScratchFolder&) { return std::string("/dev/zero"); }},
+        UnloadableCase{"Truncated",
+                       [](const testsupport::ScratchFolder& s) {
+                           const std::string png = noisyPng();
+                           return s.write("ship.png", png.substr(0, png.size() / 3));
+                       }}),
     ByCaseName{});
 
 }  // namespace

@@ -30,15 +30,16 @@ TEST_F(InstalledDesktopFiles, MenuEntryPassesDesktopFileValidateWithoutAWord) {
 }
 
 TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarning) {
-    for (const std::string& check :
-         {"validate --no-net " + quotedPath(metainfoPath),
-          "validate-tree --no-net " + quoted(staging.path().string())}) {
+    for (const std::string& check : {"validate --no-net " + quotedPath(metainfoPath),
+                                     "validate-tree --no-net " + quoted(staging.path().string())}) {
         const CommandResult result = run("appstreamcli " + check);
         EXPECT_EQ(result.status, 0) << check << "\n" << result.output;
         EXPECT_NE(result.output.find("Validation was successful"), std::string::npos)
-            << check << "\n" << result.output;
+            << check << "\n"
+            << result.output;
         EXPECT_EQ(result.output.find("no-metadata-found"), std::string::npos)
-            << check << ": the metadata was not found\n" << result.output;
+            << check << ": the metadata was not found\n"
+            << result.output;
         for (const std::string& line : linesOf(result.output)) {
             EXPECT_NE(line.rfind("E:", 0), 0u) << check << ": " << line;
             EXPECT_NE(line.rfind("W:", 0), 0u) << check << ": " << line;
@@ -47,18 +48,16 @@ TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarn
 }
 
 TEST_F(InstalledDesktopFiles, ManualPageFormatsWithoutWarningsAndHasItsSections) {
-    const CommandResult warnings =
-        run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " + quotedPath(manualPath) +
-            " >/dev/null");
+    const CommandResult warnings = run("LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l " +
+                                       quotedPath(manualPath) + " >/dev/null");
     EXPECT_EQ(warnings.status, 0);
     EXPECT_EQ(warnings.output, "") << "warnings from man";
 
-    const CommandResult page =
-        run("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l " + quotedPath(manualPath) +
-            " | col -b");
+    const CommandResult page = run("LC_ALL=C.UTF-8 MANWIDTH=80 MAN_KEEP_FORMATTING= man -l " +
+                                   quotedPath(manualPath) + " | col -b");
     ASSERT_EQ(page.status, 0) << page.output;
-    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES",
-                                "ENVIRONMENT", "DIAGNOSTICS", "EXIT STATUS"}) {
+    for (const char* heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "KEYS", "FILES", "ENVIRONMENT",
+                                "DIAGNOSTICS", "EXIT STATUS"}) {
         EXPECT_NE(page.output.find("\n" + std::string(heading) + "\n"), std::string::npos)
             << heading;
     }

@@ -58,7 +58,8 @@ TEST_P(Icons, IsASquareRgbaPictureOfItsSizeClearRoundTheDiscSolidInTheMiddle) {
     const auto alpha = [&](const int x, const int y) {
         return pixels[(static_cast<std::size_t>(y) * size + x) * 4 + 3];
     };
-    for (const auto& [x, y] : {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
+    for (const auto& [x, y] :
+         {std::pair{0, 0}, {size - 1, 0}, {0, size - 1}, {size - 1, size - 1}}) {
         EXPECT_EQ(alpha(x, y), 0) << "corner " << x << "," << y;
     }
     int opaque = 0;

@@ -35,12 +35,12 @@ TEST_F(StagedInstall, InstallsTheFilesOfTheRepositoryUnchanged) {
         {source / "dist/org.rubblerun.Rubblerun.desktop", desktopPath},
         {endtoend::buildFolder() / "rubblerun", programPath}};
     for (const auto& entry : fs::directory_iterator(source / "data")) {
-        copies.push_back({entry.path(), std::string(dataPath) + "/" +
-                                            entry.path().filename().string()});
+        copies.push_back(
+            {entry.path(), std::string(dataPath) + "/" + entry.path().filename().string()});
     }
     for (const int size : iconSizes()) {
-        copies.push_back(
-            {source / "dist/icons" / ("rubblerun-" + std::to_string(size) + ".png"), iconPath(size)});
+        copies.push_back({source / "dist/icons" / ("rubblerun-" + std::to_string(size) + ".png"),
+                          iconPath(size)});
     }
     for (const auto& [original, path] : copies) {
         const std::string bytes = fileBytes(original);
@@ -124,8 +124,8 @@ protected:
     // make uninstall with these variables; none comes from the make that runs the tests.
     CommandResult uninstall(const std::string& variables = "") const {
         return run("env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL -u PREFIX -u DESTDIR make -s -C " +
-                   quoted(endtoend::sourceFolder().string()) + " uninstall INSTALL_RECORD=" +
-                   quoted(record().string()) + " " + variables);
+                   quoted(endtoend::sourceFolder().string()) +
+                   " uninstall INSTALL_RECORD=" + quoted(record().string()) + " " + variables);
     }
 
     // The game's files, and the others' that were there before (paths under the prefix).
@@ -171,8 +171,8 @@ struct Neighbours : testcases::NamedCase {
     std::vector<std::string> files;
 };
 
-class InstallBesideOthers : public InstallRecord, public ::testing::WithParamInterface<Neighbours> {
-};
+class InstallBesideOthers : public InstallRecord,
+                            public ::testing::WithParamInterface<Neighbours> {};
 
 TEST_P(InstallBesideOthers, UninstallLeavesExactlyWhatWasThereBefore) {
     for (const std::string& folder : GetParam().folders) {
@@ -197,18 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
     InstallRecord, InstallBesideOthers,
     ::testing::Values(
         // a fresh Debian has /usr/local/games and /usr/local/share/man, empty
-        Neighbours{{"EmptyFoldersOfAFreshSystem"},
-                   {"games", "share/man", "lib"},
-                   {}},
-        Neighbours{{"OtherProgramsInTheSharedFolders"},
-                   {"share/man/man6"},
-                   {"games/othergame", "share/applications/other.desktop",
-                    "share/icons/hicolor/48x48/apps/other.png",
-                    "share/metainfo/other.metainfo.xml"}},
+        Neighbours{{"EmptyFoldersOfAFreshSystem"}, {"games", "share/man", "lib"}, {}},
+        Neighbours{
+            {"OtherProgramsInTheSharedFolders"},
+            {"share/man/man6"},
+            {"games/othergame", "share/applications/other.desktop",
+             "share/icons/hicolor/48x48/apps/other.png", "share/metainfo/other.metainfo.xml"}},
         // something put in the game's own folder is not the game's to remove
-        Neighbours{{"AFileAddedToTheGamesFolder"},
-                   {},
-                   {"share/games/rubblerun/data/notes.txt"}}),
+        Neighbours{{"AFileAddedToTheGamesFolder"}, {}, {"share/games/rubblerun/data/notes.txt"}}),
     ByCaseName{});
 
 // What make uninstall is given, and whether it must refuse: it reads the prefix and the staging
@@ -219,7 +215,6 @@ struct UninstallVariables : testcases::NamedCase {
     std::string message;  // what make uninstall says, "@ROOT@" as above
 };
 
-
 class UninstallGiven : public InstallRecord,
                        public ::testing::WithParamInterface<UninstallVariables> {};
 
@@ -228,8 +223,10 @@ TEST_P(UninstallGiven, RemovesTheInstallOrRefusesAndRemovesNothing) {
     ASSERT_EQ(installed.status, 0) << installed.output;
     const std::set<std::string> tree = treeUnder(root());
     const std::regex placeholder("@ROOT@");
-    const std::string variables = std::regex_replace(GetParam().variables, placeholder, root().string());
-    const std::string message = std::regex_replace(GetParam().message, placeholder, root().string());
+    const std::string variables =
+        std::regex_replace(GetParam().variables, placeholder, root().string());
+    const std::string message =
+        std::regex_replace(GetParam().message, placeholder, root().string());
 
     const CommandResult removed = uninstall(variables);
     EXPECT_NE(removed.output.find(message), std::string::npos) << removed.output;
@@ -257,10 +254,8 @@ INSTANTIATE_TEST_SUITE_P(
                            "PREFIX=/usr/local",
                            true,
                            "installed with PREFIX=/opt/rubblerun, not PREFIX=/usr/local."},
-        UninstallVariables{{"NoStagingFolder"},
-                           "DESTDIR=",
-                           true,
-                           "installed with DESTDIR=@ROOT@, not DESTDIR=."}),
+        UninstallVariables{
+            {"NoStagingFolder"}, "DESTDIR=", true, "installed with DESTDIR=@ROOT@, not DESTDIR=."}),
     ByCaseName{});
 
 TEST_F(InstallRecord, InstallElsewhereIsRefusedWhileTheFirstInstallIsInPlace) {

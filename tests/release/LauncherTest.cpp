@@ -85,7 +85,8 @@ TEST_F(InstalledCommand, WithoutItsDataFolderSaysInOneLineWhereItLookedAndFails)
     const CommandResult result = run(fromElsewhere(launcher(), {}));
     const fs::path looked = fs::canonical(prefix()) / dataPath;
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.output, "rubblerun: cannot find the game's data folder " + looked.string() + "\n");
+    EXPECT_EQ(result.output,
+              "rubblerun: cannot find the game's data folder " + looked.string() + "\n");
 }
 
 // ---- arguments and status, through a stand-in for the game ---------------------------------
@@ -106,8 +107,7 @@ void PrintTo(const Arguments& a, std::ostream* os) {
     *os << a.name;
 }
 
-class PassingThrough : public InstalledCommand, public ::testing::WithParamInterface<Arguments> {
-};
+class PassingThrough : public InstalledCommand, public ::testing::WithParamInterface<Arguments> {};
 
 TEST_P(PassingThrough, EveryArgumentArrivesUnchangedAndTheStatusComesBack) {
     const fs::path program = prefix() / programPath;
@@ -166,13 +166,13 @@ TEST_P(GameStatus, ComesBackUnchangedWithTheGamesMessage) {
     EXPECT_NE(game.output().find(GetParam().message), std::string::npos) << game.output();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Launcher, GameStatus,
-    ::testing::Values(MissingFile{"ship.png", 1, "Can't load file", true},
-                      MissingFile{"title.raw", 255, "Unable to open data/title.raw", false}),
-    [](const auto& test) {
-        const std::string name = test.param.file;
-        return name.substr(0, name.find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(Launcher, GameStatus,
+                         ::testing::Values(MissingFile{"ship.png", 1, "Can't load file", true},
+                                           MissingFile{"title.raw", 255,
+                                                       "Unable to open data/title.raw", false}),
+                         [](const auto& test) {
+                             const std::string name = test.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

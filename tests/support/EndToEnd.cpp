@@ -223,8 +223,8 @@ struct Launch {
     std::string preload;   // LD_PRELOAD: the holding library, the GL driver of a sanitized game
     std::string heldFile;  // as the game opens it
     std::string heldMarker;
-    int console = -1;     // the game's side of the terminal
-    int terminal = -1;    // the test's side, which the game does not keep
+    int console = -1;   // the game's side of the terminal
+    int terminal = -1;  // the test's side, which the game does not keep
 };
 
 // In the forked child: becomes the game, in a group of its own so that the game and anything it

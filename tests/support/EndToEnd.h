@@ -150,7 +150,7 @@ struct GameOptions {
     std::vector<std::string> deletedFiles;  // names under data/, removed from the copy
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
     std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
-    std::vector<std::pair<std::string, std::string>> environment;    // added or overridden
+    std::vector<std::pair<std::string, std::string>> environment;  // added or overridden
     // Names under data/, each made a named pipe that nothing writes to.
     std::vector<std::string> pipesInPlace;
     // Names under data/, each made a socket, as a program listening there would leave it.
@@ -161,8 +161,8 @@ struct GameOptions {
     // holds it there for good, so that a test can act on a game caught at that moment
     // (Game::waitUntilHeld).
     std::string heldFile;
-    bool outputOnPipe = false;  // standard output to a pipe, as in `rubblerun | tee log`
-    bool copyData = true;  // false: the working folder has no data/ at all
+    bool outputOnPipe = false;   // standard output to a pipe, as in `rubblerun | tee log`
+    bool copyData = true;        // false: the working folder has no data/ at all
     bool windowManager = false;  // openbox on the server (VirtualDisplay::startWindowManager)
     WindowSize screen{1024, 1024};
 };

@@ -56,10 +56,10 @@ std::vector<WorldPrimitive> captureFeedback(const std::function<void()>& draw) {
 DrawingState currentDrawingState() {
     GLint depth = 0;
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
-    return {glIsEnabled(GL_LIGHTING) == GL_TRUE,     glIsEnabled(GL_DEPTH_TEST) == GL_TRUE,
-            glIsEnabled(GL_CULL_FACE) == GL_TRUE,    glIsEnabled(GL_BLEND) == GL_TRUE,
-            glIsEnabled(GL_TEXTURE_2D) == GL_TRUE,   glIsEnabled(GL_VERTEX_ARRAY) == GL_TRUE,
-            glIsEnabled(GL_COLOR_ARRAY) == GL_TRUE,  depth};
+    return {glIsEnabled(GL_LIGHTING) == GL_TRUE,    glIsEnabled(GL_DEPTH_TEST) == GL_TRUE,
+            glIsEnabled(GL_CULL_FACE) == GL_TRUE,   glIsEnabled(GL_BLEND) == GL_TRUE,
+            glIsEnabled(GL_TEXTURE_2D) == GL_TRUE,  glIsEnabled(GL_VERTEX_ARRAY) == GL_TRUE,
+            glIsEnabled(GL_COLOR_ARRAY) == GL_TRUE, depth};
 }
 
 }  // namespace testgl

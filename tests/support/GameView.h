@@ -19,13 +19,13 @@ namespace testgl {
 void useContext();
 
 struct WorldVertex {
-    Vec3 position;   // back in world units
+    Vec3 position;  // back in world units
     float red, green, blue, alpha;
 };
 
 // One primitive as OpenGL emitted it: a fan or strip comes out as separate triangles.
 struct WorldPrimitive {
-    GLint token;   // GL_POLYGON_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, GL_POINT_TOKEN
+    GLint token;  // GL_POLYGON_TOKEN, GL_LINE_TOKEN, GL_LINE_RESET_TOKEN, GL_POINT_TOKEN
     std::vector<WorldVertex> vertices;
 };
 

@@ -37,9 +37,8 @@ int openWindow() {
 
 FeedbackVertex readVertex(const std::vector<GLfloat>& buffer, GLint& at) {
     const auto value = [&](const int i) { return buffer[static_cast<std::size_t>(at + i)]; };
-    const FeedbackVertex vertex{value(0), value(1), value(2),  value(3),
-                                value(4), value(5), value(6),  value(7),
-                                value(8), value(9), value(10)};
+    const FeedbackVertex vertex{value(0), value(1), value(2), value(3), value(4), value(5),
+                                value(6), value(7), value(8), value(9), value(10)};
     at += feedbackVertexFloats;
     return vertex;
 }

@@ -14,7 +14,9 @@ struct NamedCase {
     const char* name;
 };
 
-inline std::ostream& operator<<(std::ostream& os, const NamedCase& c) { return os << c.name; }
+inline std::ostream& operator<<(std::ostream& os, const NamedCase& c) {
+    return os << c.name;
+}
 
 // A text as a test name: letters and digits stay, anything else becomes '_'.
 inline std::string testName(const std::string_view text) {

@@ -104,7 +104,7 @@ inline std::string withSize(std::string png, const std::uint32_t width,
 
 // An RGB image of the given size whose every pixel is `rgb`.
 inline PngRecipe uniformRgb(const int width, const int height, const std::uint8_t r,
-                          const std::uint8_t g, const std::uint8_t b) {
+                            const std::uint8_t g, const std::uint8_t b) {
     PngRecipe recipe;
     recipe.width = width;
     recipe.height = height;

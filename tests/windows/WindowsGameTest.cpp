@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/support/screens/GameScreenSupport.h"
 #include "tests/support/EndToEnd.h"
+#include "tests/support/screens/GameScreenSupport.h"
 #include "tests/windows/WineGame.h"
 
 namespace {
@@ -18,8 +18,8 @@ using screens::isLightBlue;
 using screens::isLit;
 using screens::shipPixels;
 using screens::shotPixels;
-using screens::showsScoreLine;
 using screens::showsPrompt;
+using screens::showsScoreLine;
 
 // The game's window as it opens. Wine takes no size from outside for a window it manages
 // itself, so the tests read the score line at this size, waiting for a moment when no rock

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "tests/e2e/ExitChecks.h"
-#include "tests/support/screens/GameScreenSupport.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/FileBytes.h"
+#include "tests/support/screens/GameScreenSupport.h"
 #include "tests/windows/WineGame.h"
 
 namespace {

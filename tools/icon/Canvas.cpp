@@ -64,8 +64,7 @@ void Canvas::fillTriangle(const std::array<ScreenPoint, 3>& corners,
             if (w0 < 0.0 || w1 < 0.0 || w2 < 0.0) {
                 continue;
             }
-            const double z =
-                w0 * corners[0].depth + w1 * corners[1].depth + w2 * corners[2].depth;
+            const double z = w0 * corners[0].depth + w1 * corners[1].depth + w2 * corners[2].depth;
             const std::size_t index = static_cast<std::size_t>(row) * side + column;
             if (z <= depth[index]) {
                 continue;

@@ -45,7 +45,7 @@ public:
 private:
     int size;
     int samples;
-    int side;  // samples along each edge
+    int side;                    // samples along each edge
     std::vector<Colour> colour;  // premultiplied by alpha
     std::vector<double> depth;
 

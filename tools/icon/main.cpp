@@ -97,8 +97,7 @@ bool readTexture(const std::string& path, Texture& texture) {
     texture.width = static_cast<int>(image.width);
     texture.height = static_cast<int>(image.height);
     texture.rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool read =
-        png_image_finish_read(&image, nullptr, texture.rgb.data(), 0, nullptr) != 0;
+    const bool read = png_image_finish_read(&image, nullptr, texture.rgb.data(), 0, nullptr) != 0;
     png_image_free(&image);
     return read;
 }
@@ -301,9 +300,8 @@ std::vector<std::uint8_t> paintIcon(const Scene& scene, const int size) {
     rock.y = rockY;
     rock.turn = multiply(aboutX(35.0), aboutY(-20.0));
     const Colour stone{0.80, 0.76, 0.70, 1.0};
-    drawMesh(canvas, scene.rock, rock, [&](double, double, const Direction n) {
-        return lit(stone, n, 0.18, 0.0);
-    });
+    drawMesh(canvas, scene.rock, rock,
+             [&](double, double, const Direction n) { return lit(stone, n, 0.18, 0.0); });
 
     Placement ship;
     ship.scale = shipScale;

@@ -7,8 +7,8 @@
 // The ship is seen through the game's orthographic view of the field, zoomed in by `zoom`;
 // `spin` > 0 banks it as when turning left, < 0 as when turning right; `thrust` lights the main
 // engine and the right-hand jet; `tilt` turns the whole scene about the screen's x axis to look
-// at the model from the side. The ship is the game's own TexturedShip, drawn as in play. The title is seen
-// through the title screen's perspective view, turned by `angle` degrees about y, with the
+// at the model from the side. The ship is the game's own TexturedShip, drawn as in play. The title
+// is seen through the title screen's perspective view, turned by `angle` degrees about y, with the
 // start prompt in place and its baseline marked in red.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -49,7 +49,7 @@ struct Options {
 
 Options options;
 std::unique_ptr<TexturedShip> ship;
-Mesh model;   // the title
+Mesh model;  // the title
 int windowSize = 512;
 
 void setUpLights(const bool culling) {
@@ -91,6 +91,7 @@ void drawPrompt() {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+    // clang-format off
     glPushAttrib(GL_ENABLE_BIT);
         glDisable(GL_LIGHTING);
         glEnable(GL_LINE_SMOOTH);
@@ -102,6 +103,7 @@ void drawPrompt() {
             glVertex2f(static_cast<float>(windowSize), static_cast<float>(baselineY));
         glEnd();
     glPopAttrib();
+    // clang-format on
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
@@ -115,11 +117,13 @@ void drawTitle() {
     setTitleView();
     setUpLights(false);
     drawPrompt();
+    // clang-format off
     glPushMatrix();
         glRotatef(options.get("angle", 0.0f), 0.0f, 1.0f, 0.0f);
         glScalef(titleScale, titleScale, titleScale);
         model.drawCached();
     glPopMatrix();
+    // clang-format on
 }
 
 void saveFrame() {

@@ -97,13 +97,13 @@ std::string namedPipe() {
 INSTANTIATE_TEST_SUITE_P(
     NotARegularFile, DataFileRefusalTest,
     testing::ValuesIn(datafilecases::refusalsWith({
-                    // Device names are reserved in every folder.
-                    Refusal{"NullDeviceInAFolder", [](const Scratch& s) { return s.path("NUL"); },
-                            DataFileProblem::notRegular, "it is not a regular file"},
-                    Refusal{"NullDevice", [](const Scratch&) { return std::string("\\\\.\\NUL"); },
-                            DataFileProblem::notRegular, "it is not a regular file"},
-                    Refusal{"WaitingNamedPipe", [](const Scratch&) { return namedPipe(); },
-                            DataFileProblem::notRegular, "it is not a regular file"},
+        // Device names are reserved in every folder.
+        Refusal{"NullDeviceInAFolder", [](const Scratch& s) { return s.path("NUL"); },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        Refusal{"NullDevice", [](const Scratch&) { return std::string("\\\\.\\NUL"); },
+                DataFileProblem::notRegular, "it is not a regular file"},
+        Refusal{"WaitingNamedPipe", [](const Scratch&) { return namedPipe(); },
+                DataFileProblem::notRegular, "it is not a regular file"},
     })),
     ByCaseName());
 

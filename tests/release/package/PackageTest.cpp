@@ -95,8 +95,7 @@ TEST_F(Package, HoldsExactlyTheFilesOfAStagedInstallAndItsDocumentation) {
 TEST_F(Package, TakesItsVersionFromTheChangelogAndItsDependenciesFromTheLibraries) {
     const std::string version = changelogVersion();
     const std::string architecture = trimmed(run("dpkg --print-architecture").output);
-    EXPECT_EQ(package().filename().string(),
-              "rubblerun_" + version + "_" + architecture + ".deb");
+    EXPECT_EQ(package().filename().string(), "rubblerun_" + version + "_" + architecture + ".deb");
     const auto field = [&](const std::string& name) {
         return trimmed(run("dpkg-deb -f " + deb + " " + name).output);
     };
@@ -166,7 +165,7 @@ std::vector<std::string> testProgramsBuilt(const fs::path& deb, const bool lookI
             std::ifstream in(entry.path(), std::ios::binary);
             char magic[4] = {};
             in.read(magic, sizeof magic);
-            const bool program = std::string(magic, sizeof magic) == "\x7f" "ELF" && !object;
+            const bool program = std::string(magic, sizeof magic) == "\177ELF" && !object;
             const bool testFolder = path.rfind("tests/", 0) == 0 || path.rfind("bench/", 0) == 0;
             if ((object || program) && testFolder) {
                 built.push_back(path);

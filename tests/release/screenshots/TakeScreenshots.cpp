@@ -101,8 +101,12 @@ bool titleReadsForwards(const Image& image) {
         height[static_cast<std::size_t>(x)] = full(x);
         tallest = std::max(tallest, height[static_cast<std::size_t>(x)]);
     }
-    const auto stem = [&](const int x) { return height[static_cast<std::size_t>(x)] * 10 > tallest * 8; };
-    const auto gap = [&](const int x) { return height[static_cast<std::size_t>(x)] * 10 < tallest * 2; };
+    const auto stem = [&](const int x) {
+        return height[static_cast<std::size_t>(x)] * 10 > tallest * 8;
+    };
+    const auto gap = [&](const int x) {
+        return height[static_cast<std::size_t>(x)] * 10 < tallest * 2;
+    };
     int leftStems = 0;
     int rightStems = 0;
     for (int x = 3; x + 3 < image.width; ++x) {
@@ -131,9 +135,8 @@ bool takeAll(const std::filesystem::path& folder) {
     if (!game.waitForWindow() || !game.resize(windowSide, windowSide)) {
         return fail("no game window", game);
     }
-    const auto title = game.waitForImage([](const Image& i) {
-        return i.width == windowSide && release::showsTitlePrompt(i);
-    });
+    const auto title = game.waitForImage(
+        [](const Image& i) { return i.width == windowSide && release::showsTitlePrompt(i); });
     if (!title) {
         return fail("no title screen", game);
     }

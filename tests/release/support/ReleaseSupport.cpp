@@ -87,9 +87,8 @@ std::map<std::string, bool> filesUnder(const fs::path& root) {
             continue;
         }
         const auto permissions = entry.symlink_status().permissions();
-        const bool executable =
-            (permissions & (fs::perms::owner_exec | fs::perms::group_exec |
-                            fs::perms::others_exec)) != fs::perms::none;
+        const bool executable = (permissions & (fs::perms::owner_exec | fs::perms::group_exec |
+                                                fs::perms::others_exec)) != fs::perms::none;
         files[fs::relative(entry.path(), root).string()] = executable;
     }
     return files;

@@ -18,7 +18,7 @@ namespace screens {
 namespace {
 
 constexpr int promptLetterPixels = 150;  // light-blue pixels the 25 letters cover at least
-constexpr int closeMatch = 40;  // differing pixels a match may have
+constexpr int closeMatch = 40;           // differing pixels a match may have
 constexpr int referenceWidth = 512;
 
 int windowFor(const int width, const int height) {
