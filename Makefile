@@ -18,7 +18,10 @@ PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
-PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB)
+# The formatting check (make check-format) needs clang-format alone, at the version that
+# formatted the tree.
+PACKAGES_FORMAT := clang-format-14
+PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_FORMAT)
 
 # What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
 # compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder,
@@ -63,8 +66,8 @@ install_missing = missing=""; \
 	  fi; \
 	fi
 
-.PHONY: all deps deps-play deps-test deps-fuzz deps-deb build build-all run test test-sanitize \
-	play-sanitize bench fuzz data clean
+.PHONY: all deps deps-play deps-test deps-fuzz deps-deb deps-format build build-all run test \
+	test-sanitize play-sanitize bench fuzz data check-format clean
 
 all: build
 
@@ -78,6 +81,8 @@ deps-fuzz:
 	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_FUZZ))
 deps-deb:
 	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_DEB))
+deps-format:
+	@$(call install_missing,$(PACKAGES_FORMAT))
 
 # The game alone. A build/ that make test has not configured gets no tests, so that playing
 # needs none of their packages; one that it has keeps them.
@@ -231,6 +236,10 @@ test-windows: windows deps-test
 	  -DBUILD_TESTING=ON >/dev/null
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_windows
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
+
+# Every C++ file as clang-format writes it (tests/check-format names any that is not).
+check-format: deps-format
+	@tests/check-format
 
 clean:
 	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)
