@@ -1,3 +1,4 @@
+#include "screen/FrameRate.h"
 #include "screen/Text.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
@@ -77,7 +78,8 @@ TEST_P(DrawTextState, RestoresCapabilitiesAndMatricesAndLeavesAdditiveBlending) 
     glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &projectionDepth);
     glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &modelviewDepth);
 
-    drawText(10, 10, 14, "fps %7.1f tri %8i tri/sec %8.0f\n", 60.0, 1234, 74040.0);
+    drawText(frameRateLineX, frameRateLineY, frameRateLineSize, frameRateLineFormat, 60.0, 1234,
+             74040.0);
 
     for (const GLenum capability : textCapabilities) {
         EXPECT_EQ(glIsEnabled(capability) == GL_TRUE, GetParam().on) << "capability " << capability;
