@@ -20,7 +20,8 @@ class MixAllocation : public testing::Test {
 protected:
     void SetUp() override {
         if (!testsupport::allocationCountingWorks()) {
-            GTEST_SKIP() << "the sanitizer owns malloc";
+            GTEST_SKIP()
+                << "no counting here: the sanitizer owns malloc, or the C library is not glibc";
         }
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         installLibrarySoundTable();
