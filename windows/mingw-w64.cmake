@@ -33,5 +33,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Everything links statically: zlib too, whose import library sits beside the static one.
 set(ZLIB_USE_STATIC_LIBS ON)
 
-# Cross-built programs (the tests) run under Wine, with the settings in windows/wine-run.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run)
+# Cross-built programs (the tests) run under Wine, with the settings in windows/wine-run, through
+# windows/wine-test, which runs a test once more when Wine could not create its window.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-test)
