@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -667,6 +668,34 @@ bool decodeWav(const std::string& bytes, DecodedWav& wav) {
     return true;
 }
 
+// SDL's reader takes the memory that the data chunk claims before it reads a byte of it, so a
+// file of a hundred bytes that claims gigabytes would take gigabytes. A copy whose first data
+// chunk claims only the bytes that follow it, when it claims more; such a file is cut short.
+std::optional<std::string> withDataChunkCutToTheFile(const std::string& bytes) {
+    constexpr std::size_t chunkHeaderSize = 8;
+    std::size_t at = wavMarkSize;
+    while (bytes.size() - at >= chunkHeaderSize) {
+        const std::uint64_t length = littleEndian::read32(bytes, at + 4);
+        const std::size_t body = at + chunkHeaderSize;
+        if (bytes.compare(at, 4, "data") == 0) {
+            if (length <= bytes.size() - body) {
+                return std::nullopt;
+            }
+            std::string cut = bytes.substr(0, at + 4);
+            littleEndian::append32(cut, static_cast<std::uint32_t>(bytes.size() - body));
+            cut.append(bytes, body);
+            return cut;
+        }
+        // chunks are padded to an even length
+        const std::uint64_t next = body + length + (length & 1);
+        if (next > bytes.size()) {
+            return std::nullopt;
+        }
+        at = static_cast<std::size_t>(next);
+    }
+    return std::nullopt;
+}
+
 std::string formatInWords(const SDL_AudioSpec& format) {
     return std::to_string(format.channels) + " channel" + (format.channels == 1 ? "" : "s") +
            " of " + std::to_string(SDL_AUDIO_BITSIZE(format.format)) + " bits";
@@ -777,15 +806,20 @@ std::optional<std::string> loadSampleBytes(const std::string& bytes, const SDL_A
         bytes.compare(8, 4, "WAVE") != 0) {
         return "it is not a WAV file";
     }
+    const std::optional<std::string> cutData = withDataChunkCutToTheFile(bytes);
+    const std::string& readable = cutData ? *cutData : bytes;
     DecodedWav wav;
-    if (!decodeWav(bytes, wav)) {
+    if (!decodeWav(readable, wav)) {
         const std::string why = SDL_GetError();
         // Read leniently, SDL's reader would play the part that is there.
         SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, "dropblock", SDL_HINT_OVERRIDE);
         DecodedWav part;
-        const bool cutShort = decodeWav(bytes, part);
+        const bool cutShort = decodeWav(readable, part);
         SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, strictWavReading, SDL_HINT_OVERRIDE);
         return cutShort ? "it is cut short" : "it cannot be decoded (" + why + ")";
+    }
+    if (cutData) {
+        return "it is cut short";
     }
     const int sides = output.channels == 2 ? 2 : 1;
     if (auto problem = unmixable(wav, output, sides)) {

@@ -61,4 +61,16 @@ TEST_F(MixAllocation, CountingSeesAnAllocation) {
     EXPECT_EQ(allocationsDuring([&] { text.assign(1000, 'x'); }), 1);
 }
 
+// So does its size, for the tests that bound the memory a load takes.
+TEST_F(MixAllocation, CountingSeesTheLargestAllocation) {
+    std::string small;
+    std::string large;
+    const testsupport::Allocations both = testsupport::allocationsOf([&] {
+        large.assign(100000, 'x');
+        small.assign(1000, 'x');
+    });
+    EXPECT_EQ(both.count, 2);
+    EXPECT_EQ(both.largest, 100001u);
+}
+
 }  // namespace

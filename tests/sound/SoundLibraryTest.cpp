@@ -20,6 +20,7 @@
 #include "sound/lib/SoundLibrary.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/allocations/AllocationCount.h"
 
 namespace {
 
@@ -296,6 +297,7 @@ std::string twoHundredFiftyFiveEnvelopePoints() {
 
 constexpr std::uintmax_t largestModuleBytes = std::uintmax_t(64) << 20;
 constexpr std::uintmax_t largestSampleBytes = std::uintmax_t(16) << 20;
+constexpr std::uintmax_t largestMixedSampleBytes = std::uintmax_t(64) << 20;
 constexpr std::uintmax_t twoHundredMegabytes = std::uintmax_t(200) << 20;
 
 class SoundLibraryDamagedModule : public SoundLibrary,
@@ -427,6 +429,13 @@ std::string squareWave(const int values) {
     }
     return data;
 }
+// A tenth of a second whose data chunk claims two and a half gigabytes.
+std::string dataClaimsGigabytes() {
+    std::string wav = audio::pcmWav(1, 8000, 16, squareWave(800));
+    std::string claim;
+    littleEndian::append32(claim, 0xA0000000);
+    return wav.replace(40, 4, claim);
+}
 std::string stereoSixteenBit() {
     return audio::pcmWav(2, 44100, 16, squareWave(4410 * 2));
 }
@@ -442,14 +451,22 @@ class SoundLibraryDamagedSample : public SoundLibrary,
                                   public testing::WithParamInterface<DamagedFile> {};
 
 // A refused sample gives no handle and silences only that sound; one that plays is heard.
+// Loading takes no more memory at once than a sample may take in the mix, whatever the file
+// claims to hold.
 TEST_P(SoundLibraryDamagedSample, PlaysOrIsRefusedAsDecided) {
     const DamagedFile& damaged = GetParam();
     const std::string path = audio::uniquePath(std::string(damaged.name) + ".wav");
     place(path, damaged);
     ASSERT_EQ(openOutput(), ok);
     testing::internal::CaptureStdout();
-    const SoundWord handle = loadSample(path);
+    SoundWord handle = 0xDEAD;
+    const testsupport::Allocations loading =
+        testsupport::allocationsOf([&] { handle = loadSample(path); });
     expectLineAbout(path, damaged, testing::internal::GetCapturedStdout());
+    if (testsupport::allocationCountingWorks()) {
+        EXPECT_LE(loading.largest, largestMixedSampleBytes)
+            << "loading took memory that the file only claims";
+    }
     std::filesystem::remove_all(path);
     lib(SoundOrdinal::openVoices, 4);
     const SoundWord voice = createVoice();
@@ -486,6 +503,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused("CutInHalf", wavCutInHalf, "it is cut short"),
         refused("DataClaimsMoreThanTheFile", dataClaimsMoreThanTheFile, "it is cut short"),
         refused("FuzzedSixChannels", fuzzedSixChannels, "it is cut short"),
+        refused("DataClaimsGigabytes", dataClaimsGigabytes, "it is cut short"),
         refused("SixChannelsInSevenBytes", sixChannelsInSevenBytes, "it is cut short"),
         refused("SixChannelsInEightBytes", sixChannelsInEightBytes,
                 "it holds less than one frame of its 6 channels of 16 bits"),

@@ -17,13 +17,7 @@ bool allocationCountingWorks() {
 }  // namespace testsupport
 
 #if !defined(__SANITIZE_ADDRESS__) && defined(__GLIBC__)
-namespace {
-
-void count() {
-    testsupport::counting::allocations += testsupport::counting::on;
-}
-
-}  // namespace
+using testsupport::counting::count;
 
 extern "C" {
 void* __libc_malloc(std::size_t size);
@@ -32,28 +26,28 @@ void* __libc_realloc(void* block, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
 
 void* malloc(std::size_t size) {
-    count();
+    count(size);
     return __libc_malloc(size);
 }
-void* calloc(std::size_t count, std::size_t size) {
-    ::count();
-    return __libc_calloc(count, size);
+void* calloc(std::size_t items, std::size_t size) {
+    count(items * size);
+    return __libc_calloc(items, size);
 }
 void* realloc(void* block, std::size_t size) {
-    count();
+    count(size);
     return __libc_realloc(block, size);
 }
 void* memalign(std::size_t alignment, std::size_t size) {
-    count();
+    count(size);
     return __libc_memalign(alignment, size);
 }
 int posix_memalign(void** block, std::size_t alignment, std::size_t size) {
-    count();
+    count(size);
     *block = __libc_memalign(alignment, size);
     return *block ? 0 : 12;  // ENOMEM
 }
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
-    count();
+    count(size);
     return __libc_memalign(alignment, size);
 }
 }

@@ -19,9 +19,7 @@ bool allocationCountingWorks() {
 
 #if !defined(__SANITIZE_ADDRESS__)
 void* operator new(const std::size_t size) {
-    if (testsupport::counting::on) {
-        ++testsupport::counting::allocations;
-    }
+    testsupport::counting::count(size);
     if (void* p = std::malloc(size == 0 ? 1 : size)) {
         return p;
     }
