@@ -416,6 +416,26 @@ FileBytes readDataFile(const char* fileName, const std::size_t largest) {
     return read;
 }
 
+// Reads the data file, at most `largest` bytes, and hands them to `load`, which says why they
+// are unusable or nothing once it has taken them. False when the file cannot be used: silently
+// when nothing is there, otherwise with the one line that names it and says why.
+template <typename Load>
+bool loadDataFile(const char* fileName, const std::size_t largest, Load&& load) {
+    const FileBytes file = readDataFile(fileName, largest);
+    if (file.missing) {
+        return false;
+    }
+    std::optional<std::string> problem = file.problem;
+    if (!problem) {
+        problem = load(file.bytes);
+    }
+    if (problem) {
+        sayUnusable(fileName, *problem);
+        return false;
+    }
+    return true;
+}
+
 // -- music -------------------------------------------------------------------------------
 
 // The module's bytes as libxmp reads them, noting whether its loader ever asked for more than
@@ -551,17 +571,9 @@ SoundWord loadModule(SoundWord fileAddress, SoundWord recordOut, SoundWord) {
     if (!lib.open() || !fileName) {
         return failed;
     }
-    const FileBytes file = readDataFile(fileName, largestModuleBytes);
-    if (file.missing) {
-        return failed;
-    }
     auto module = std::make_unique<Module>();
-    std::optional<std::string> problem = file.problem;
-    if (!problem) {
-        problem = loadModuleBytes(file.bytes, *module);
-    }
-    if (problem) {
-        sayUnusable(fileName, *problem);
+    if (!loadDataFile(fileName, largestModuleBytes,
+                      [&](const std::string& bytes) { return loadModuleBytes(bytes, *module); })) {
         return failed;
     }
     storeWord(recordOut, reinterpret_cast<SoundWord>(&module->record));
@@ -844,17 +856,10 @@ SoundWord loadSample(SoundWord fileAddress, SoundWord handleOut, SoundWord) {
     if (!lib.open() || !fileName) {
         return failed;
     }
-    const FileBytes file = readDataFile(fileName, largestSampleBytes);
-    if (file.missing) {
-        return failed;
-    }
     auto sample = std::make_unique<Sample>();
-    std::optional<std::string> problem = file.problem;
-    if (!problem) {
-        problem = loadSampleBytes(file.bytes, lib.output, *sample);
-    }
-    if (problem) {
-        sayUnusable(fileName, *problem);
+    if (!loadDataFile(fileName, largestSampleBytes, [&](const std::string& bytes) {
+            return loadSampleBytes(bytes, lib.output, *sample);
+        })) {
         return failed;
     }
     lib.samples.push_back(std::move(sample));
