@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+#include "tests/support/SparseFile.h"
+
 namespace testsupport {
 
 // A fresh folder of its own under the system's temporary folder, named from `prefix` and a
@@ -64,7 +66,7 @@ public:
     std::string writeLong(const std::string& name, std::string_view start,
                           std::uintmax_t length) const {
         const std::string file = write(name, start);
-        std::filesystem::resize_file(file, length);
+        lengthenSparsely(file, length);
         return file;
     }
 
