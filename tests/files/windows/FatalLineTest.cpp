@@ -5,7 +5,6 @@
 #include "files/FatalLine.h"
 #include "tests/support/DeathTests.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,9 +37,15 @@ std::string contents(const std::string& file) {
 TEST_P(FatalLine, WritesTheLineAsFormattedShowsItInABoxAndEndsWithTheStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const LineCase& c = GetParam();
-    const testsupport::ScratchFolder scratch;
-    const std::string boxes = scratch.path("boxes.txt");
+    // A death test's child on Windows runs the test again from its start, so the file is named
+    // the same in both.
+    const std::string boxes =
+        (std::filesystem::temp_directory_path() / ("rubblerun-boxes-" + std::string(c.name)))
+            .string();
     setenv("RUBBLERUN_MESSAGE_BOXES", boxes.c_str(), 1);
+    if (!::testing::internal::InDeathTestChild()) {
+        std::filesystem::remove(boxes);
+    }
     EXPECT_EXIT(
         {
             std::fflush(stdout);
@@ -55,6 +61,7 @@ TEST_P(FatalLine, WritesTheLineAsFormattedShowsItInABoxAndEndsWithTheStatus) {
         },
         ::testing::ExitedWithCode(shownExitStatus(c.status)), outputMatches(c.pattern));
     EXPECT_EQ(contents(boxes), std::string("Rubblerun\n") + c.box + "\n");
+    std::filesystem::remove(boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
