@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -159,32 +158,24 @@ TEST(WindowsInstaller, InstallsSilentlyStartsFromTheShortcutAndUninstallsWithout
     const wine::WineRun uninstall =
         wine::runUnderWine({installedFolder + "\\uninstall.exe", "/S", "_?=" + installedFolder});
     ASSERT_EQ(uninstall.status, 0) << uninstall.output;
-    std::map<std::string, bool> left = release::filesUnder(installFolder());
-    EXPECT_EQ(left.size(), 1u) << "more than the uninstaller left when it returned";
-    EXPECT_TRUE(left.count("uninstall.exe")) << "the uninstaller itself";
+    // (Wine lets a running program delete itself, so there even uninstall.exe may be gone.)
+    if (fs::exists(installFolder())) {
+        std::map<std::string, bool> left = release::filesUnder(installFolder());
+        left.erase("uninstall.exe");
+        EXPECT_TRUE(left.empty()) << "more than the uninstaller left when it returned";
+    }
     EXPECT_FALSE(fs::exists(shortcutFile())) << "the Start-menu shortcut is still there";
     EXPECT_NE(wine::runUnderWine({"reg", "query", uninstallKey}).status, 0)
         << "the Add/Remove Programs entry is still there";
-    fs::remove(installFolder() / "uninstall.exe");
-    fs::remove(installFolder());
+    std::error_code ignored;
+    fs::remove(installFolder() / "uninstall.exe", ignored);
+    fs::remove(installFolder(), ignored);
     EXPECT_EQ(driveContents(), before) << "the drive is not as it was before the install";
 }
 
-// The Add/Remove Programs entry's value, as reg query prints it ("" if it has none).
+// The Add/Remove Programs entry's value, in UTF-8 or as a decimal number ("" if it has none).
 std::string entryValue(const std::string& name) {
-    const wine::WineRun entry = wine::runUnderWine({"reg", "query", uninstallKey, "/v", name});
-    std::istringstream in(entry.output);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        const std::size_t at = line.find(name + "    REG_");
-        if (at != std::string::npos) {
-            const std::size_t value = line.find("    ", line.find("REG_", at));
-            return value == std::string::npos ? "" : line.substr(value + 4);
-        }
-    }
-    return "";
+    return wine::probeValue(wine::probe({"entry", name}), "value");
 }
 
 // Every shortcut in the Start menu's programs folder, of every user.
@@ -260,7 +251,7 @@ TEST(WindowsInstaller, InstallsOverAnEarlierInstallAndLeavesOnlyOne) {
     EXPECT_EQ(entryValue("DisplayVersion"), release::changelogVersion());
     const std::string size = entryValue("EstimatedSize");
     ASSERT_FALSE(size.empty()) << "no EstimatedSize";
-    const auto kilobytes = static_cast<std::uintmax_t>(std::stoul(size, nullptr, 0));
+    const auto kilobytes = static_cast<std::uintmax_t>(std::stoul(size));
     const std::uintmax_t installed = bytesUnder(secondFolder) / 1024;
     EXPECT_GE(kilobytes + 2, installed) << "EstimatedSize " << size;
     EXPECT_LE(kilobytes, installed + 2) << "EstimatedSize " << size;

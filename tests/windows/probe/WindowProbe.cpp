@@ -10,6 +10,7 @@
 //                                   makes, and says whether a menu opened
 //   windowprobe resize W H          gives the game's window a client area of W by H pixels
 //   windowprobe resources <file>    the manifest and the version record built into a program
+//   windowprobe entry <name>        a value of the game's Add/Remove Programs entry
 //
 // Each prints "name: value" lines and exits with 0, or with 1 when what it looks for is not
 // there.
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -209,6 +211,30 @@ int resources(const std::wstring& file) {
     return 0;
 }
 
+// Read through the registry's own calls rather than reg.exe, whose output is in the console's
+// code page.
+int entry(const std::wstring& name) {
+    constexpr const wchar_t* key =
+        L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Rubblerun";
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, key, name.c_str(), RRF_RT_ANY, &type, nullptr, &size) !=
+        ERROR_SUCCESS) {
+        say("entry", "none");
+        return 1;
+    }
+    std::vector<unsigned char> bytes(size + sizeof(wchar_t));
+    RegGetValueW(HKEY_LOCAL_MACHINE, key, name.c_str(), RRF_RT_ANY, &type, bytes.data(), &size);
+    if (type == REG_DWORD) {
+        DWORD number = 0;
+        std::memcpy(&number, bytes.data(), sizeof number);
+        say("value", std::to_string(number));
+    } else {
+        say("value", utf8(reinterpret_cast<const wchar_t*>(bytes.data())));
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -235,11 +261,14 @@ int main() {
     if (command == "resize" && argc > 3) {
         return resize(number(2), number(3));
     }
+    if (command == "entry" && argc > 2) {
+        return entry(argv[2]);
+    }
     if (command == "resources" && argc > 2) {
         return resources(argv[2]);
     }
     std::fprintf(stderr,
                  "usage: windowprobe box [seconds]|press ok|menus|window|keymenu|resize W "
-                 "H|resources FILE\n");
+                 "H|resources FILE|entry NAME\n");
     return 2;
 }
