@@ -24,10 +24,10 @@ PACKAGES_FORMAT := clang-format-14
 PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_FORMAT)
 
 # What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
-# compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder,
-# and Wine for the tests. Installed only by those targets.
+# compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder, the
+# zip packer and Wine for the tests. Installed only by those targets.
 WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
-	libz-mingw-w64-dev dpkg-dev googletest nsis wine64
+	libz-mingw-w64-dev dpkg-dev googletest nsis zip wine64
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "$(shell sh tests/xvfb-screen)"
@@ -229,13 +229,15 @@ windows: windows-deps
 	@ls $(WINDOWS_BUILD)/game/rubblerun-*-win64.zip $(WINDOWS_BUILD)/game/rubblerun-*-setup.exe
 
 # The Windows build's unit tests under Wine, then rubblerun.exe end to end, the zip and the
-# installer, driven from this machine by tests/windows (built in build/).
+# installer, driven from this machine by tests/windows (built in build/); then two clean builds
+# of the release, which must give the same bytes (windows/test-reproducible).
 test-windows: windows deps-test
 	@$(AS_OWNER) cmake --build $(WINDOWS_BUILD)/game -j$(JOBS)
 	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
 	  -DBUILD_TESTING=ON >/dev/null
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_windows
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
+	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-reproducible $(WINDOWS_BUILD)
 
 # Every C++ file as clang-format writes it (tests/check-format names any that is not).
 check-format: deps-format

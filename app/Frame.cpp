@@ -2,6 +2,7 @@
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
+#include "app/SystemMenu.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
 #include "screen/Text.h"
@@ -64,6 +65,7 @@ int runGame(int argc, char** argv, Mode& title) {
     glutInitWindowSize(initialWindowWidth, initialWindowHeight);
     glutInitDisplayMode(displayMode);
     glutCreateWindow(windowTitle);
+    keepTheSystemMenuShut();
     // freeglut closes the window while the process exits and reports it as a close; an exit
     // already under way (a missing model or texture) must keep its own status. Registered
     // after freeglut's own exit handler, this runs before it.

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "files/DataFile.h"
+#include "files/FatalLine.h"
 #include "geometry/ModelReader.h"
 #include "geometry/PngTexture.h"
 
@@ -40,15 +41,12 @@ void widen(float& low, float& high, const float value) {
 }
 
 [[noreturn]] void refuseUnreadableModel(const char* path) {
-    std::printf("Unable to open %s", path);
-    std::fflush(stdout);
-    std::exit(unusableModelStatus);
+    endWithLine(unusableModelStatus, "Unable to open %s", path);
 }
 
 [[noreturn]] void refuseOversizedModel(const char* path) {
-    std::printf("Unable to use %s: more than %i triangles\n", path, modelTriangleLimit);
-    std::fflush(stdout);
-    std::exit(unusableModelStatus);
+    endWithLine(unusableModelStatus, "Unable to use %s: more than %i triangles\n", path,
+                modelTriangleLimit);
 }
 
 // One RAW triangle: three positions, stopping at the first short read.
@@ -352,8 +350,6 @@ void Mesh::loadTexture(const char* path) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     if (!loadPngIntoBoundTexture(path)) {
-        std::printf("Can't load file\n");
-        std::fflush(stdout);
-        std::exit(missingTextureStatus);
+        endWithLine(missingTextureStatus, "Can't load file\n");
     }
 }

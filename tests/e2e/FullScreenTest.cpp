@@ -67,11 +67,11 @@ protected:
         return waitUntil([&] { return size() == wanted; });
     }
 
-    // A paused game: nothing in the field moves while the window changes.
+    // A paused game: nothing in the field moves while the window changes, and no rock has
+    // reached the ship (screens::startAPausedWave).
     void startAPausedGame() {
-        game.tap("space");
+        screens::startAPausedWave(game);
         ASSERT_TRUE(game.waitForImage([](const Image& i) { return !showsPrompt(i); }));
-        game.tap("p");
     }
 
     Game game{[] {

@@ -41,6 +41,23 @@ protected:
 
     // From the title, in a window of that size, to the first frames of a game.
     void startGame(const int width = 512, const int height = tallHeight) {
+        toTheTitle(width, height);
+        game.tap("space");
+        const auto started = game.waitForImage([](const Image& i) { return !showsPrompt(i); });
+        ASSERT_TRUE(started);
+    }
+
+    // The same, to a wave paused before its first frame moved anything
+    // (screens::startAPausedWave): a test that looks at the ship, or needs it for a moment of
+    // play, never finds it lost to a rock, wherever the rocks were placed.
+    void startPausedGame(const int width = 512, const int height = tallHeight) {
+        toTheTitle(width, height);
+        screens::startAPausedWave(game);
+        const auto started = game.waitForImage([](const Image& i) { return !showsPrompt(i); });
+        ASSERT_TRUE(started);
+    }
+
+    void toTheTitle(const int width, const int height) {
         ASSERT_TRUE(game.waitForWindow()) << game.output();
         ASSERT_TRUE(game.waitForImage(showsPrompt));
         if (height != 512 || width != 512) {
@@ -49,16 +66,13 @@ protected:
                 return i.width == width && i.height == height && showsPrompt(i);
             }));
         }
-        game.tap("space");
-        const auto started = game.waitForImage([](const Image& i) { return !showsPrompt(i); });
-        ASSERT_TRUE(started);
     }
 
     Game game;
 };
 
 TEST_F(GameScreen, SpaceStartsAGameWithScoreZeroThreeLivesTheShipAndEightRocks) {
-    startGame();
+    startPausedGame();
     const auto image = game.waitForImage([](const Image& i) { return showsScoreLine(i, 0, 3); });
     game.saveScreenshot("game-start");
     ASSERT_TRUE(image) << "score line not read as Score 0, Lives: 3";
@@ -74,10 +88,13 @@ TEST_F(GameScreen, SpaceStartsAGameWithScoreZeroThreeLivesTheShipAndEightRocks) 
     EXPECT_TRUE(game.waitForOutput("Read " + std::to_string(shipTriangles) + " triangles"));
 }
 
+// The first space comes with the resume of the paused wave: the ship fires before any rock can
+// reach it.
 TEST_F(GameScreen, SpaceFiresCyanShotsFromTheShip) {
-    startGame();
+    startPausedGame();
     ASSERT_TRUE(game.waitForImage(showsAScoreLine));
     EXPECT_EQ(shotPixels(game.grab()), 0) << "no cyan before the first shot";
+    game.tap("p");
     const bool fired = fireUntilShotsShow(game);
     game.saveScreenshot("game-firing");
     EXPECT_TRUE(fired);
@@ -151,7 +168,7 @@ bool showsWideField(const Image& image) {
 }
 
 TEST_F(GameScreen, WideWindowShowsTheFieldInTheMiddleWithRoomBesideIt) {
-    startGame(1024, 512);
+    startPausedGame(1024, 512);
     // the first pictures after the resize may still hold the old frame
     const auto wide = game.waitForImage(showsWideField, 10s);
     game.saveScreenshot("game-wide");
@@ -315,15 +332,19 @@ class Strafe : public GameScreen, public ::testing::WithParamInterface<StrafeCas
 // side jet, which pushes the ship across its heading, and it does not turn the ship.
 TEST_P(Strafe, AltWithAnArrowMovesTheShipSidewaysWithoutTurningIt) {
     const StrafeCase& c = GetParam();
-    startGame(largeWindow, largeWindow);
+    startPausedGame(largeWindow, largeWindow);
     std::vector<Point> before;
     ASSERT_TRUE(game.waitForImage([&](const Image& i) {
         return i.width == largeWindow && (before = shipMarkings(i)).size() >= 20;
     })) << "no red markings at the centre";
 
-    // Twelve pixels, 2.4 units, take half a second from rest; the rocks of a new wave start
-    // at least 50 units away and need more than a second to reach the ship.
+    // Twelve pixels, 2.4 units, take half a second from rest; the rocks of a new wave need more
+    // than 1.2 s to reach the ship. The side jet fires for 0.7 s of play, from the resume of
+    // the paused wave to the next pause, and the test reads the paused picture.
     game.press(c.key, Modifier::alt);
+    game.tap("p");
+    std::this_thread::sleep_for(700ms);
+    game.tap("p");
     Alignment moved;  // in the last picture that showed the markings
     const auto after = game.waitForImage(
         [&](const Image& i) {
@@ -356,8 +377,9 @@ TEST_F(GameScreen, HiddenWindowRunsNoFramesAndTheFirstFrameBackIsGivenTheWholeGa
     using Clock = std::chrono::steady_clock;
     constexpr auto gap = 3s;
     constexpr auto quietPart = 1500ms;  // the end of the gap, after the game has seen the hide
-    startGame();
+    startPausedGame();
     ASSERT_TRUE(game.waitForImage(showsAScoreLine));
+    game.tap("p");
     ASSERT_TRUE(fireUntilShotsShow(game));
 
     ASSERT_TRUE(game.hide());
@@ -417,8 +439,9 @@ TEST(GameWithoutSound, PlaysSilentlyWhenTheMusicAndEffectsAreMissing) {
     Game run(options);
     ASSERT_TRUE(run.waitForWindow()) << run.output();
     ASSERT_TRUE(run.waitForImage(showsPrompt));
-    run.tap("space");
+    screens::startAPausedWave(run);
     ASSERT_TRUE(run.waitForImage([](const Image& i) { return !showsPrompt(i); }));
+    run.tap("p");
     EXPECT_TRUE(fireUntilShotsShow(run));
     run.tap("Escape");
     const auto status = run.waitForExit();

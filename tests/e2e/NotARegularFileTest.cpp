@@ -145,12 +145,16 @@ TEST_P(NotARegularFile, IsTakenAsAFileThatCannotBeOpened) {
     Game game(withStandIn(dataFile.file, standIn));
     const ModelSizes sizes = modelSizes();
     if (dataFile.use == Use::sound) {
-        // silence for that sound alone: the title, a game, a shot, and Escape as ever
-        startAGame(game);
+        // silence for that sound alone: the title, a game, a shot, and Escape as ever; the wave
+        // is paused at once, so that no rock takes the ship before the test sees it
+        ASSERT_TRUE(game.waitForWindow(promptly)) << "no window";
+        ASSERT_TRUE(game.waitForImage(screens::showsPrompt, promptly)) << "no title screen";
+        screens::startAPausedWave(game);
         ASSERT_TRUE(game.waitForImage(
             [](const Image& i) { return !screens::showsPrompt(i) && screens::shipPixels(i) > 60; },
             promptly))
             << "no game screen";
+        game.tap("p");
         EXPECT_TRUE(screens::fireUntilShotsShow(game)) << "no shots";
         game.tap("Escape");
         expectCleanExit(game);

@@ -21,14 +21,31 @@ using screens::shotPixels;
 using screens::showsPrompt;
 using screens::showsScoreLine;
 
-// The game's window as it opens. Wine takes no size from outside for a window it manages
-// itself, so the tests read the score line at this size, waiting for a moment when no rock
-// crosses it.
+// The game's window as it opens.
 constexpr int windowSize = 512;
+// A window this tall shows the field (y from -100 to 100 of -136 to 136) well below the score
+// line, so no rock can cover the line. Wine takes no size from outside for a window it manages
+// itself: the probe gives the window this size from inside Wine, as a player's drag would.
+constexpr int tallHeight = 700;
 
 class WindowsGame : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { screens::prepareScoreLines(windowSize); }
+    static void SetUpTestSuite() { screens::prepareScoreLines(tallHeight); }
+
+    // From the title, in the tall window, to a wave paused before its first frame moved
+    // anything (screens::startAPausedWave): no rock can have reached the ship.
+    void startAPausedGame() {
+        ASSERT_TRUE(wine::waitForClient(game)) << game.output() << game.errors();
+        ASSERT_TRUE(wine::waitForClientImage(game, showsPrompt));
+        const wine::WineRun resized =
+            wine::probe({"resize", std::to_string(windowSize), std::to_string(tallHeight)}, &game);
+        ASSERT_EQ(resized.status, 0) << resized.output;
+        ASSERT_TRUE(wine::waitForClientImage(game, [](const Image& i) {
+            return i.height == tallHeight && showsPrompt(i);
+        })) << resized.output;
+        screens::startAPausedWave(game);
+        ASSERT_TRUE(wine::waitForClientImage(game, [](const Image& i) { return !showsPrompt(i); }));
+    }
 
     // From the title to the first frames of a game.
     void startGame() {
@@ -70,7 +87,7 @@ TEST_F(WindowsGame, ShowsTheSpinningTitleAndThePromptAfterReadingItsModels) {
 }
 
 TEST_F(WindowsGame, SpaceStartsAWaveWithTheScoreLineAndTheShip) {
-    startGame();
+    startAPausedGame();
     const auto wave = wine::waitForClientImage(
         game, [](const Image& i) { return showsScoreLine(i, 0, 3) && shipPixels(i) > 60; });
     game.saveScreenshot("windows-wave");
@@ -78,19 +95,17 @@ TEST_F(WindowsGame, SpaceStartsAWaveWithTheScoreLineAndTheShip) {
     EXPECT_EQ(shotPixels(*wave), 0) << "no shot before the first space in the game";
 }
 
-// A ship lost to an early rock does not fire; once its two seconds are up the next space
-// brings it back and the one after fires.
+// Space together with the resume of the paused wave: the ship fires before any rock can
+// reach it.
 TEST_F(WindowsGame, SpaceInAWaveFiresAShot) {
-    startGame();
+    startAPausedGame();
     ASSERT_TRUE(wine::waitForClientImage(
         game, [](const Image& i) { return screens::readScoreLine(i).has_value(); }));
-    bool fired = false;
-    for (int attempt = 0; attempt < 6 && !fired; ++attempt) {
-        game.tap("space");
-        fired = wine::waitForClientImage(
-                    game, [](const Image& i) { return shotPixels(i) >= 6; }, 2500ms)
-                    .has_value();
-    }
+    game.tap("p");
+    game.tap("space");
+    const bool fired = wine::waitForClientImage(
+                           game, [](const Image& i) { return shotPixels(i) >= 6; }, 5s)
+                           .has_value();
     EXPECT_TRUE(fired) << "no cyan shot left the ship";
 }
 

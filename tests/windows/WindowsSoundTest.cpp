@@ -31,16 +31,18 @@ struct Recording {
     std::vector<std::int16_t> right;
 };
 
-// The disk driver writes the mix at the sound's own pace into mix.raw in the game's folder;
-// the title plays until a little more than the heard stretch is in, then Escape ends the game.
-// The recording runs from the music's first sound.
-Recording recordTitleMusic(GameOptions options) {
+// The disk driver writes the mix at the sound's own pace into mix.raw in the game's working
+// folder (for the Windows game, the one it sits in); the title plays until a little more than
+// the heard stretch is in, then Escape ends the game. The recording runs from the music's
+// first sound.
+Recording recordTitleMusic(GameOptions options, const std::filesystem::path& workingFolder = {}) {
     options.environment.emplace_back("SDL_AUDIODRIVER", "disk");
     options.environment.emplace_back("SDL_DISKAUDIOFILE", "mix.raw");
     Game game(options);
     Recording recording;
     EXPECT_TRUE(game.waitForWindow()) << game.output() << game.errors();
-    const std::filesystem::path mix = game.folder() / "mix.raw";
+    const std::filesystem::path mix =
+        (workingFolder.empty() ? game.folder() : workingFolder) / "mix.raw";
     const std::uintmax_t enough =
         std::uintmax_t((heardSeconds + 1.5) * framesPerSecond) * bytesPerFrame;
     EXPECT_TRUE(waitUntil([&] {
@@ -71,7 +73,9 @@ std::vector<double> envelope(const std::vector<std::int16_t>& side) {
 }
 
 TEST(WindowsGameSound, TheTitleMusicRecordedUnderWineIsTheTuneTheLinuxGamePlays) {
-    const Recording windows = recordTitleMusic(wine::gameOptions(wine::stagedProgram()));
+    const wine::StagedCopy release;
+    const Recording windows =
+        recordTitleMusic(wine::gameOptions(release.program()), release.folder());
     const Recording linux = recordTitleMusic({});
     for (const auto* side : {&windows.left, &windows.right}) {
         const audio::Level level = audio::measure(*side);

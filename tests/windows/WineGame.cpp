@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "tests/release/support/ReleaseSupport.h"
@@ -136,6 +137,48 @@ std::optional<Image> waitForClientImage(endtoend::Game& game,
         },
         timeout);
     return found;
+}
+
+StagedCopy::StagedCopy(const std::vector<std::string>& deletedFiles,
+                       const std::vector<std::pair<std::string, std::string>>& replacedFiles,
+                       const std::string& folderName)
+    : root(scratch.path() / fs::u8path(folderName)) {
+    fs::create_directories(root);
+    fs::copy(stagedProgram().parent_path(), root, fs::copy_options::recursive);
+    for (const std::string& name : deletedFiles) {
+        fs::remove(root / "data" / name);
+    }
+    for (const auto& [name, bytes] : replacedFiles) {
+        std::ofstream out(root / "data" / name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+WineRun probe(const std::vector<std::string>& arguments, endtoend::Game* game) {
+    std::string command;
+    if (game != nullptr) {
+        command = "DISPLAY=" + release::quoted(game->display().name()) + " ";
+    }
+    command += release::quoted(wineRun().string()) + " " +
+               release::quoted((windowsBuild() / WINDOWS_PROBE).string());
+    for (const std::string& argument : arguments) {
+        command += " " + release::quoted(argument);
+    }
+    const release::CommandResult result = release::run(command);
+    return {result.status, result.output};
+}
+
+std::string probeValue(const WineRun& run, const std::string& name) {
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (line.rfind(name + ": ", 0) == 0) {
+            return line.substr(name.size() + 2);
+        }
+    }
+    return "";
 }
 
 std::vector<std::string> outputLines(const endtoend::Game& game) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/EndToEnd.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace wine {
 
@@ -61,5 +62,28 @@ std::optional<Image> waitForClientImage(endtoend::Game& game,
 
 // The lines of the game's standard output so far, without their line ends (\r\n on Windows).
 std::vector<std::string> outputLines(const endtoend::Game& game);
+
+// A copy of the staged release, rubblerun.exe with data/, in a folder of its own (named as
+// given, under a fresh scratch folder), with chosen files of data/ deleted or given other
+// bytes. Removed with the object. The game changes into the folder it sits in, so this is
+// where it reads data/ and writes what it writes.
+class StagedCopy {
+public:
+    explicit StagedCopy(const std::vector<std::string>& deletedFiles = {},
+                        const std::vector<std::pair<std::string, std::string>>& replacedFiles = {},
+                        const std::string& folderName = "Rubblerun");
+    const fs::path& folder() const { return root; }
+    fs::path program() const { return root / "rubblerun.exe"; }
+
+private:
+    testsupport::ScratchFolder scratch{"rubblerun-windows"};
+    fs::path root;
+};
+
+// Runs the Windows build's probe (tests/windows/probe/WindowProbe.cpp) under Wine with these
+// arguments, on the game's X display when a game is given, to its end.
+WineRun probe(const std::vector<std::string>& arguments, endtoend::Game* game = nullptr);
+// The value of the probe's line "name: value", empty if it printed none.
+std::string probeValue(const WineRun& run, const std::string& name);
 
 }  // namespace wine

@@ -107,6 +107,11 @@ int shotPixels(const Image& image) {
            image.count(cx - 24, cy - 24, cx + 24, cy + 24, isCyan);
 }
 
+void startAPausedWave(endtoend::Game& game) {
+    game.tap("space");
+    game.tap("p");
+}
+
 bool fireUntilShotsShow(endtoend::Game& game) {
     using namespace std::chrono_literals;
     for (int attempt = 0; attempt < 6; ++attempt) {

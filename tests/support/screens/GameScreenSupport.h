@@ -31,6 +31,14 @@ bool showsPrompt(const Image& image);
 int shipPixels(const Image& image);
 // Cyan away from the ship: shots that have left it.
 int shotPixels(const Image& image);
+// Starts a wave from the title and pauses it at once: space and p reach the game together, so
+// that it pauses before the wave's first frame has moved anything, wherever the rocks were
+// placed (they are placed from the calendar time). What a test then reads is the wave as it
+// began: score 0, three lives and the ship at the centre. A wave's rocks start at least 35
+// units short of touching the ship and move at most 28.3 units a second, so once resumed the
+// ship is safe for its first 1.2 s of play, and a shot fired together with the resume always
+// leaves it.
+void startAPausedWave(endtoend::Game& game);
 // Taps space until cyan shots show. A ship lost to an early rock does not fire; once its two
 // seconds are up the next space brings it back and the one after fires.
 bool fireUntilShotsShow(endtoend::Game& game);

@@ -1,0 +1,5 @@
+#include "app/GameFolder.h"
+
+bool enterGameFolder() {
+    return true;
+}

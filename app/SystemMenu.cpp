@@ -1,0 +1,3 @@
+#include "app/SystemMenu.h"
+
+void keepTheSystemMenuShut() {}
