@@ -10,6 +10,11 @@ PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
 PACKAGES_PLAY += libsdl2-dev libxmp-dev
 # The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
 PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
+# The GL 1.1 layer's tests, and rubblerun-gles (make run-gles), draw on OpenGL ES 2 through EGL:
+# its headers and loader, and Mesa's EGL driver, which the loader only recommends. The layer
+# looks its ES 2 entry points up through EGL, so no ES 2 library or header is needed.
+PACKAGES_GLES := libegl-dev libegl-mesa0
+PACKAGES_TEST += $(PACKAGES_GLES)
 # The full-screen test needs a window manager that honours the full-screen hint.
 PACKAGES_TEST += openbox
 PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
@@ -66,7 +71,8 @@ install_missing = missing=""; \
 	  fi; \
 	fi
 
-.PHONY: all deps deps-play deps-test deps-fuzz deps-deb deps-format build build-all run test \
+.PHONY: all deps deps-play deps-gles deps-test deps-fuzz deps-deb deps-format build build-all run \
+	run-gles test \
 	test-sanitize play-sanitize bench fuzz data check-format clean
 
 all: build
@@ -75,6 +81,8 @@ deps:
 	@$(call install_missing,$(PACKAGES))
 deps-play:
 	@$(call install_missing,$(PACKAGES_PLAY))
+deps-gles:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_GLES))
 deps-test:
 	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST))
 deps-fuzz:
@@ -103,6 +111,18 @@ run: build
 	  exit 1; \
 	fi
 	./build/rubblerun
+
+# The game drawn through our GL 1.1 layer on OpenGL ES 2, as the web build draws it, to compare
+# by eye with make run's.
+run-gles: deps-gles
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  -DRUBBLERUN_FIXEDGL=ON $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun-gles
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo 'No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun-gles'; \
+	  exit 1; \
+	fi
+	./build/rubblerun-gles
 
 test: build-all
 	@$(call run_tests,build)

@@ -118,6 +118,11 @@ const float* arrayElement(const ClientArray& array, const GLint i) {
 
 }  // namespace
 
+Attributes& current() {
+    static Attributes attributes;
+    return attributes;
+}
+
 bool startBuffers() {
     es2.GenBuffers(1, &streamBuffer);
     es2.EnableVertexAttribArray(positionAt);
@@ -146,7 +151,7 @@ void drawVertices(const GLenum mode, const Vertex* vertices, const GLsizei count
     es2.BindBuffer(GL_ARRAY_BUFFER, streamBuffer);
     es2.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(Vertex)), vertices,
                    GL_STREAM_DRAW);
-    prepareDraw();
+    prepareDraw(mode);
     pointAttributes(allAttributes, 0);
     es2.DrawArrays(mode, 0, count);
 }
@@ -154,7 +159,7 @@ void drawVertices(const GLenum mode, const Vertex* vertices, const GLsizei count
 void drawBuffer(const GLuint buffer, const GLenum mode, const GLint first, const GLsizei count,
                 const unsigned fromBuffer) {
     es2.BindBuffer(GL_ARRAY_BUFFER, buffer);
-    prepareDraw();
+    prepareDraw(mode);
     pointAttributes(fromBuffer, 0);
     es2.DrawArrays(mode, first, count);
 }

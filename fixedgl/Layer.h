@@ -42,6 +42,8 @@ std::array<float, 4> transform(const Matrix& m, const std::array<float, 4>& v);
 // ---- enables (State.cpp) -------------------------------------------------------------------
 
 bool isOn(GLenum capability);
+// The window rectangle of the last glViewport: x, y, width, height.
+const std::array<GLint, 4>& viewport();
 
 // ---- texture (Texture.cpp) -----------------------------------------------------------------
 
@@ -51,8 +53,10 @@ GLuint boundTexture();
 // ---- drawing (Lighting.cpp) ----------------------------------------------------------------
 
 bool startShader();
-// Uses the shader with the current matrices, lights, material and texture.
-void prepareDraw();
+// Uses the shader with the current matrices, lights, material and texture, for a primitive.
+void prepareDraw(GLenum mode);
+// Colour material has been on and goes off: the material keeps the colour it last tracked.
+void keepTrackedMaterial();
 
 // ---- vertices (Immediate.cpp) --------------------------------------------------------------
 

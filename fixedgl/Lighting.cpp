@@ -15,7 +15,7 @@ namespace {
 constexpr int lightCount = 4;  // GL_LIGHT0 to GL_LIGHT3, the key light and three explosions
 
 // Colour material follows the current colour for the ambient and diffuse terms, GL 1.1's
-// default mode; without it the material is GL's default.
+// default mode; without it the material is what it last tracked, or GL's default.
 constexpr const char* vertexShader = R"(
 attribute vec3 position;
 attribute vec4 colour;
@@ -28,6 +28,9 @@ uniform mat3 normalMatrix;
 uniform bool lighting;
 uniform bool normalise;
 uniform bool colourMaterial;
+uniform vec4 materialAmbient;
+uniform vec4 materialDiffuse;
+uniform vec4 pointViewport;
 uniform vec4 modelAmbient;
 uniform bool lightOn[4];
 uniform vec4 lightPosition[4];
@@ -41,14 +44,21 @@ void main() {
     vec4 eye = modelview * vec4(position, 1.0);
     gl_Position = projection * eye;
     gl_PointSize = 1.0;
+    if (pointViewport.z > 0.0) {
+        // GL 1.1 lights the pixel a point falls in; ES 2 the pixel whose centre is nearest.
+        // Moved to the centre of its pixel, the point lights the same one.
+        vec2 pixel = (gl_Position.xy / gl_Position.w * 0.5 + 0.5) * pointViewport.zw;
+        vec2 centre = floor(pixel) + 0.5;
+        gl_Position.xy = ((centre / pointViewport.zw) * 2.0 - 1.0) * gl_Position.w;
+    }
     vec4 place = textureMatrix * vec4(texCoord, 0.0, 1.0);
     texturePlace = place.xy / place.w;
     if (!lighting) {
         litColour = colour;
         return;
     }
-    vec4 ambient = colourMaterial ? colour : vec4(0.2, 0.2, 0.2, 1.0);
-    vec4 diffuse = colourMaterial ? colour : vec4(0.8, 0.8, 0.8, 1.0);
+    vec4 ambient = colourMaterial ? colour : materialAmbient;
+    vec4 diffuse = colourMaterial ? colour : materialDiffuse;
     vec3 n = normalMatrix * normal;
     if (normalise) {
         n = normalize(n);
@@ -97,13 +107,15 @@ struct Light {
 
 struct Uniforms {
     GLint modelview, projection, textureMatrix, normalMatrix, lighting, normalise, colourMaterial,
-        modelAmbient, lightOn, lightPosition, lightAmbient, lightDiffuse, lightAttenuation,
-        texturing, image;
+        materialAmbient, materialDiffuse, pointViewport, modelAmbient, lightOn, lightPosition,
+        lightAmbient, lightDiffuse, lightAttenuation, texturing, image;
 };
 
 GLuint program = 0;
 Uniforms uniforms{};
 Light lights[lightCount];
+std::array<float, 4> materialAmbient{0.2f, 0.2f, 0.2f, 1.0f};
+std::array<float, 4> materialDiffuse{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 
 GLuint compile(const GLenum kind, const char* source) {
@@ -165,18 +177,29 @@ bool startShader() {
         return false;
     }
     const auto at = [](const char* name) { return es2.GetUniformLocation(program, name); };
-    uniforms = {at("modelview"),        at("projection"),   at("textureMatrix"),
-                at("normalMatrix"),     at("lighting"),     at("normalise"),
-                at("colourMaterial"),   at("modelAmbient"), at("lightOn"),
-                at("lightPosition"),    at("lightAmbient"), at("lightDiffuse"),
-                at("lightAttenuation"), at("texturing"),    at("image")};
+    uniforms = {at("modelview"),        at("projection"),      at("textureMatrix"),
+                at("normalMatrix"),     at("lighting"),        at("normalise"),
+                at("colourMaterial"),   at("materialAmbient"), at("materialDiffuse"),
+                at("pointViewport"),    at("modelAmbient"),    at("lightOn"),
+                at("lightPosition"),    at("lightAmbient"),    at("lightDiffuse"),
+                at("lightAttenuation"), at("texturing"),       at("image")};
     es2.UseProgram(program);
     es2.Uniform1i(uniforms.image, 0);
     return true;
 }
 
-void prepareDraw() {
+void keepTrackedMaterial() {
+    materialAmbient = current().colour;
+    materialDiffuse = current().colour;
+}
+
+void prepareDraw(const GLenum mode) {
     es2.UseProgram(program);
+    const std::array<GLint, 4>& window = viewport();
+    const float pixels[4] = {static_cast<float>(window[0]), static_cast<float>(window[1]),
+                             mode == GL_POINTS ? static_cast<float>(window[2]) : 0.0f,
+                             static_cast<float>(window[3])};
+    es2.Uniform4fv(uniforms.pointViewport, 1, pixels);
     es2.UniformMatrix4fv(uniforms.modelview, 1, GL_FALSE, modelviewMatrix().data());
     es2.UniformMatrix4fv(uniforms.projection, 1, GL_FALSE, projectionMatrix().data());
     es2.UniformMatrix4fv(uniforms.textureMatrix, 1, GL_FALSE, textureMatrix().data());
@@ -190,6 +213,8 @@ void prepareDraw() {
                          normalMatrix(modelviewMatrix()).data());
     es2.Uniform1i(uniforms.normalise, isOn(GL_NORMALIZE));
     es2.Uniform1i(uniforms.colourMaterial, isOn(GL_COLOR_MATERIAL));
+    es2.Uniform4fv(uniforms.materialAmbient, 1, materialAmbient.data());
+    es2.Uniform4fv(uniforms.materialDiffuse, 1, materialDiffuse.data());
     es2.Uniform4fv(uniforms.modelAmbient, 1, modelAmbient);
     GLint on[lightCount];
     float position[4 * lightCount], ambient[4 * lightCount], diffuse[4 * lightCount];

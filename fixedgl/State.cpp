@@ -29,6 +29,7 @@ constexpr std::size_t capabilityCount = std::size(capabilities);
 
 using Enables = std::array<bool, capabilityCount>;
 Enables enables{};
+std::array<GLint, 4> window{0, 0, 0, 0};
 
 struct Saved {
     bool hasEnables;
@@ -54,6 +55,9 @@ void set(const GLenum capability, const bool on) {
         recordEnable(capability, on);
         return;
     }
+    if (capability == GL_COLOR_MATERIAL && !on && enables[static_cast<std::size_t>(i)]) {
+        keepTrackedMaterial();
+    }
     enables[static_cast<std::size_t>(i)] = on;
     if (capabilities[i].es2Has) {
         (on ? es2.Enable : es2.Disable)(capability);
@@ -67,12 +71,17 @@ bool isOn(const GLenum capability) {
     return i >= 0 && enables[static_cast<std::size_t>(i)];
 }
 
+const std::array<GLint, 4>& viewport() {
+    return window;
+}
+
 bool start(const ProcLoader loader) {
     if (!loadEs2(loader) || !startShader() || !startBuffers()) {
         return false;
     }
     enables = {};
     savedAttributes.clear();
+    es2.GetIntegerv(GL_VIEWPORT, window.data());
     return true;
 }
 
@@ -125,6 +134,7 @@ void glClear(const GLbitfield mask) {
 }
 
 void glViewport(const GLint x, const GLint y, const GLsizei width, const GLsizei height) {
+    window = {x, y, width, height};
     es2.Viewport(x, y, width, height);
 }
 
