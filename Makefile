@@ -23,10 +23,13 @@ PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder.
+PACKAGES_DEBIAN := mmdebstrap
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
-PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_FORMAT)
+PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_DEBIAN) \
+	$(PACKAGES_FORMAT)
 
 # What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
 # compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder,
@@ -225,6 +228,16 @@ test-deb: build-all
 	  RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
 	  RUBBLERUN_NOCHECK_DEBS="$$(ls $(addsuffix /rubblerun_*.deb,$(abspath $(NOCHECK_FOLDERS))))" \
 	  tests/release/test_package
+
+# The README's commands on the Debian releases after this one (tests/test-debian), as root: in
+# fresh trixie and sid chroots made by mmdebstrap from this machine's archive, make run's build
+# and make test from a clean copy of the tree; in trixie, the bookworm package (build/deb's, or
+# made here) must play its music. trixie must pass; a failure on sid is printed as a warning.
+# The chroots' tarballs are kept in /var/cache/rubblerun-test-debian for a day.
+.PHONY: test-debian
+test-debian:
+	@$(call install_missing,$(PACKAGES_DEBIAN))
+	@JOBS=$(JOBS) tests/test-debian
 
 # Pictures of the game for the README, taken from the real game under an X server of its own.
 .PHONY: screenshots
