@@ -54,7 +54,9 @@ void main() {
     vec4 place = textureMatrix * vec4(texCoord, 0.0, 1.0);
     texturePlace = place.xy / place.w;
     if (!lighting) {
-        litColour = colour;
+        // GL 1.1 clamps the colour before it is interpolated: the flash's rim starts with an
+        // alpha above 1.
+        litColour = clamp(colour, 0.0, 1.0);
         return;
     }
     vec4 ambient = colourMaterial ? colour : materialAmbient;
