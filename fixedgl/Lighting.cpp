@@ -84,7 +84,7 @@ void main() {
         sum += attenuation * (lightAmbient[i].rgb * ambient.rgb +
                               max(dot(n, towards), 0.0) * lightDiffuse[i].rgb * diffuse.rgb);
     }
-    litColour = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
+    litColour = vec4(clamp(sum, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
 }
 )";
 
