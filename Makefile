@@ -10,6 +10,12 @@ PACKAGES_PLAY += libglut-dev libglu1-mesa-dev libgl1-mesa-dri libpng-dev
 PACKAGES_PLAY += libsdl2-dev libxmp-dev
 # The tests and benchmarks add these (make test, make test-sanitize, make bench, make screenshots).
 PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
+# The GL 1.1 layer's tests, and rubblerun-gles (make run-gles), draw on OpenGL ES 2 through EGL:
+# its headers and loader, and Mesa's EGL driver, which the loader only recommends. The layer
+# looks its ES 2 entry points up through EGL, so no ES 2 library or header is needed. Its
+# stroke font is read from freeglut's source package, which dpkg-source unpacks.
+PACKAGES_GLES := libegl-dev libegl-mesa0 dpkg-dev
+PACKAGES_TEST += $(PACKAGES_GLES)
 # The full-screen test needs a window manager that honours the full-screen hint.
 PACKAGES_TEST += openbox
 PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
@@ -18,10 +24,13 @@ PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder.
+PACKAGES_DEBIAN := mmdebstrap
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
-PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_FORMAT)
+PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $(PACKAGES_DEBIAN) \
+	$(PACKAGES_FORMAT)
 
 # What the Windows build (make windows, make test-windows) needs besides: the mingw-w64 posix
 # compilers and zlib, apt-get source's unpacker, GoogleTest's sources, the installer builder, the
@@ -66,7 +75,8 @@ install_missing = missing=""; \
 	  fi; \
 	fi
 
-.PHONY: all deps deps-play deps-test deps-fuzz deps-deb deps-format build build-all run test \
+.PHONY: all deps deps-play deps-gles deps-test deps-fuzz deps-deb deps-format build build-all run \
+	run-gles test \
 	test-sanitize play-sanitize bench fuzz data check-format clean
 
 all: build
@@ -75,6 +85,8 @@ deps:
 	@$(call install_missing,$(PACKAGES))
 deps-play:
 	@$(call install_missing,$(PACKAGES_PLAY))
+deps-gles:
+	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_GLES))
 deps-test:
 	@$(call install_missing,$(PACKAGES_PLAY) $(PACKAGES_TEST))
 deps-fuzz:
@@ -103,6 +115,18 @@ run: build
 	  exit 1; \
 	fi
 	./build/rubblerun
+
+# The game drawn through our GL 1.1 layer on OpenGL ES 2, as the web build draws it, to compare
+# by eye with make run's.
+run-gles: deps-gles
+	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
+	  -DRUBBLERUN_FIXEDGL=ON $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun-gles
+	@if [ -z "$$DISPLAY" ]; then \
+	  echo 'No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun-gles'; \
+	  exit 1; \
+	fi
+	./build/rubblerun-gles
 
 test: build-all
 	@$(call run_tests,build)
@@ -205,6 +229,16 @@ test-deb: build-all
 	  RUBBLERUN_DEB="$$(ls $(CURDIR)/$(DEB_FOLDER)/rubblerun_*.deb)" \
 	  RUBBLERUN_NOCHECK_DEBS="$$(ls $(addsuffix /rubblerun_*.deb,$(abspath $(NOCHECK_FOLDERS))))" \
 	  tests/release/test_package
+
+# The README's commands on the Debian releases after this one (tests/test-debian), as root: in
+# fresh trixie and sid chroots made by mmdebstrap from this machine's archive, make run's build
+# and make test from a clean copy of the tree; in trixie, the bookworm package (build/deb's, or
+# made here) must play its music. trixie must pass; a failure on sid is printed as a warning.
+# The chroots' tarballs are kept in /var/cache/rubblerun-test-debian for a day.
+.PHONY: test-debian
+test-debian:
+	@$(call install_missing,$(PACKAGES_DEBIAN))
+	@JOBS=$(JOBS) tests/test-debian
 
 # Pictures of the game for the README, taken from the real game under an X server of its own.
 .PHONY: screenshots

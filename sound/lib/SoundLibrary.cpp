@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -43,6 +44,24 @@ constexpr int mostVoices = 256;
 constexpr char xmIdText[] = "Extended Module: ";
 constexpr std::size_t xmIdLength = sizeof xmIdText - 1;
 constexpr std::size_t xmRecordedHeaderBytes = moduleChannelCountAt;
+// Where an XM's header keeps its version, its own size (counted from there) and the numbers of
+// its patterns and instruments.
+constexpr std::size_t xmVersionAt = 58;
+constexpr std::uint16_t xmCurrentVersion = 0x0104;
+constexpr std::size_t xmHeaderSizeAt = 60;
+constexpr std::size_t xmChannelCountAt = 68;
+constexpr std::size_t xmPatternCountAt = 70;
+constexpr std::size_t xmInstrumentCountAt = 72;
+constexpr std::size_t xmPartCountsEnd = 74;
+// A pattern's header up to its packed data size; an instrument's up to its number of samples,
+// which the size of its sample headers follows when it has any.
+constexpr std::uint64_t xmPatternHeaderBytes = 9;
+constexpr std::uint64_t xmInstrumentHeaderBytes = 29;
+// A note in a pattern's packed data: five bytes, or a mark byte with the high bit set whose
+// low five bits say which of the five follow.
+constexpr unsigned char xmPackedNoteMark = 0x80;
+constexpr std::uint64_t xmUnpackedNoteBytes = 5;
+constexpr char damagedModule[] = "it is damaged, so the module player cannot load it";
 // Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
 // A few minutes of CD-quality sound: far above any effect (the game's longest is 130 kB).
@@ -438,17 +457,10 @@ bool loadDataFile(const char* fileName, const std::size_t largest, Load&& load) 
 
 // -- music -------------------------------------------------------------------------------
 
-// The module's bytes as libxmp reads them, noting whether its loader ever asked for more than
-// the file holds: then the module is cut short, however much of it the loader kept. Once it has
-// loaded a module, libxmp reads the whole file again from its start to take its checksum, and
-// that pass ends with a short read of its own: what counts is what ran out before it.
+// The module's bytes as libxmp reads them.
 struct ModuleStream {
     std::string_view bytes;
     std::size_t at = 0;
-    bool ranOut = false;
-    bool ranOutBeforeRewind = false;  // before the last seek back to the start
-
-    bool cutShort(const bool loaded) const { return loaded ? ranOutBeforeRewind : ranOut; }
 };
 
 unsigned long readModule(void* destination, unsigned long size, unsigned long count, void* stream) {
@@ -458,9 +470,6 @@ unsigned long readModule(void* destination, unsigned long size, unsigned long co
     }
     const std::size_t left = from.at < from.bytes.size() ? from.bytes.size() - from.at : 0;
     const std::size_t whole = std::min<std::size_t>(count, left / size);
-    if (whole < count) {
-        from.ranOut = true;
-    }
     std::memcpy(destination, from.bytes.data() + from.at, whole * size);
     from.at += whole * size;
     return whole;
@@ -476,14 +485,95 @@ int seekModule(void* stream, long offset, int whence) {
         return -1;
     }
     from.at = std::size_t(base + offset);
-    if (from.at == 0) {
-        from.ranOutBeforeRewind = from.ranOut;
-    }
     return 0;
 }
 
 long tellModule(void* stream) {
     return long(static_cast<ModuleStream*>(stream)->at);
+}
+
+// Whether the module ends before the parts its own header and part headers say it holds: the
+// header, each pattern's header and packed data, each instrument's header, sample headers and
+// sample data, in that order. This is decided from the file alone, since libxmp's versions read
+// past the end of a whole file in their own ways. Only the layout of version 1.04, the one every
+// tracker of today writes, is walked; libxmp reads older versions in other layouts and judges
+// them itself.
+bool xmCutShort(const std::string_view xm) {
+    if (xm.size() < xmPartCountsEnd) {
+        return true;
+    }
+    if (littleEndian::read16(xm, xmVersionAt) != xmCurrentVersion) {
+        return false;
+    }
+    const std::uint64_t size = xm.size();
+    // Whether the `bytes` from `at` on are all in the file.
+    const auto holds = [size](const std::uint64_t at, const std::uint64_t bytes) {
+        return at <= size && bytes <= size - at;
+    };
+    std::uint64_t at = xmHeaderSizeAt + std::uint64_t(littleEndian::read32(xm, xmHeaderSizeAt));
+    for (int pattern = 0; pattern < littleEndian::read16(xm, xmPatternCountAt); ++pattern) {
+        if (!holds(at, xmPatternHeaderBytes)) {
+            return true;
+        }
+        at += littleEndian::read32(xm, at) + std::uint64_t(littleEndian::read16(xm, at + 7));
+    }
+    for (int instrument = 0; instrument < littleEndian::read16(xm, xmInstrumentCountAt);
+         ++instrument) {
+        if (!holds(at, xmInstrumentHeaderBytes)) {
+            return true;
+        }
+        const int samples = littleEndian::read16(xm, at + 27);
+        if (samples > 0 && !holds(at, xmInstrumentHeaderBytes + 4)) {
+            return true;
+        }
+        const std::uint64_t sampleHeaderBytes = samples > 0 ? littleEndian::read32(xm, at + 29) : 0;
+        const std::uint64_t sampleHeaders = at + littleEndian::read32(xm, at);
+        at = sampleHeaders + std::uint64_t(samples) * sampleHeaderBytes;
+        for (int sample = 0; sample < samples; ++sample) {
+            const std::uint64_t sampleHeader =
+                sampleHeaders + std::uint64_t(sample) * sampleHeaderBytes;
+            if (!holds(sampleHeader, 4)) {
+                return true;
+            }
+            at += littleEndian::read32(xm, sampleHeader);
+        }
+        if (at > size) {
+            return true;
+        }
+    }
+    return at > size;
+}
+
+// Whether the packed data of a pattern ends before the notes of all its rows and of every
+// channel the header names: a pattern written for fewer channels than the header claims.
+// Some libxmp versions load such a module and play the notes of one row across the next, others
+// refuse it; neither is the tune. Called on a module that is not cut short.
+bool xmPatternsRunShort(const std::string_view xm) {
+    if (littleEndian::read16(xm, xmVersionAt) != xmCurrentVersion) {
+        return false;
+    }
+    const std::uint64_t channels = littleEndian::read16(xm, xmChannelCountAt);
+    std::uint64_t at = xmHeaderSizeAt + std::uint64_t(littleEndian::read32(xm, xmHeaderSizeAt));
+    for (int pattern = 0; pattern < littleEndian::read16(xm, xmPatternCountAt); ++pattern) {
+        const std::uint64_t rows = littleEndian::read16(xm, at + 5);
+        const std::uint64_t packedBytes = littleEndian::read16(xm, at + 7);
+        const std::uint64_t data = at + littleEndian::read32(xm, at);
+        // A pattern with no packed data holds only empty rows.
+        std::uint64_t used = 0;
+        for (std::uint64_t note = 0; packedBytes > 0 && note < rows * channels; ++note) {
+            if (used >= packedBytes) {
+                return true;
+            }
+            const auto mark = static_cast<unsigned char>(xm[data + used]);
+            used += (mark & xmPackedNoteMark) ? 1 + std::popcount(unsigned(mark & 0x1F))
+                                              : xmUnpackedNoteBytes;
+        }
+        if (used > packedBytes) {
+            return true;
+        }
+        at = data + packedBytes;
+    }
+    return false;
 }
 
 bool sampleSounds(const xmp_sample& sample) {
@@ -527,6 +617,12 @@ std::optional<std::string> loadModuleBytes(const std::string& bytes, Module& mod
     if (bytes.compare(0, xmIdLength, xmIdText) != 0) {
         return "it is not an XM module";
     }
+    if (xmCutShort(bytes)) {
+        return "it is cut short";
+    }
+    if (xmPatternsRunShort(bytes)) {
+        return damagedModule;
+    }
     module.player.reset(xmp_create_context());
     if (!module.player) {
         return "the module player cannot start";
@@ -534,14 +630,11 @@ std::optional<std::string> loadModuleBytes(const std::string& bytes, Module& mod
     ModuleStream stream{bytes};
     const xmp_callbacks callbacks{readModule, seekModule, tellModule, nullptr};
     const int loaded = xmp_load_module_from_callbacks(module.player.get(), &stream, callbacks);
-    if (stream.cutShort(loaded == 0)) {
-        return "it is cut short";
-    }
     if (loaded == -XMP_ERROR_FORMAT) {
         return "it is not an XM module";
     }
     if (loaded != 0) {
-        return "it is damaged, so the module player cannot load it";
+        return damagedModule;
     }
     xmp_module_info info{};
     xmp_get_module_info(module.player.get(), &info);

@@ -156,7 +156,9 @@ class MissingAtStartUp : public ::testing::TestWithParam<MissingModel> {};
 
 TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
     GameOptions options;
-    (GetParam().folderInPlace ? options.foldersInPlace : options.deletedFiles) = {GetParam().file};
+    std::vector<std::string>& changed =
+        GetParam().folderInPlace ? options.foldersInPlace : options.deletedFiles;
+    changed = {GetParam().file};
     Game run(options);
     const auto status = run.waitForExit();
     ASSERT_TRUE(status) << "still running";

@@ -217,6 +217,10 @@ std::string twoHundredChannels() {
 std::string sixtyFourChannels() {
     return tuneWith(68, std::string("\x40\x00", 2));
 }
+// The tune's patterns hold one channel fewer than the header now claims.
+std::string elevenChannels() {
+    return tuneWith(68, std::string("\x0B\x00", 2));
+}
 std::string noOrders() {
     return tuneWith(64, std::string("\x00\x00", 2));
 }
@@ -240,6 +244,10 @@ std::string oneByteShort() {
     return whole.substr(0, whole.size() - 1);
 }
 
+// A whole tune with bytes after its end, which the module player's own reads may run into.
+std::string trailingBytes() {
+    return tune() + std::string(1000, '\x55');
+}
 // Where the tune's instruments and their samples are.
 struct XmInstrumentAt {
     std::size_t header = 0;        // the instrument header
@@ -284,6 +292,12 @@ std::string absurdSampleLoop() {
     const std::size_t sample = instrumentsOf(xm).front().sampleHeader;
     xm.replace(sample + 4, 8, std::string(8, '\x7F'));
     xm[sample + 14] = static_cast<char>(xm[sample + 14] | 1);  // forward loop
+    return xm;
+}
+// The first sample claims two gigabytes of sound, far more than the file holds.
+std::string sampleLongerThanTheFile() {
+    std::string xm = tune();
+    xm.replace(instrumentsOf(xm).front().sampleHeader, 4, "\xFF\xFF\xFF\x7F");
     return xm;
 }
 // The first instrument claims 255 points of volume envelope, of the 12 an XM holds, and uses it.
@@ -343,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
         refused("OlderVersion", olderVersion, "it is damaged"),
         refused("TwoHundredChannels", twoHundredChannels, "it is damaged"),
         refused("SixtyFourChannels", sixtyFourChannels, "it is damaged"),
+        refused("ElevenChannels", elevenChannels, "it is damaged"),
         refused("NoOrders", noOrders, "it can only play silence"),
         // libxmp skips the orders that name missing patterns and plays the rest
         plays("OrderNamesPattern200", orderNamesPattern200),
@@ -354,6 +369,8 @@ INSTANTIATE_TEST_SUITE_P(
         refused("HeaderOnly", headerOnly, "it is cut short"),
         refused("CutInHalf", cutInHalf, "it is cut short"),
         refused("OneByteShort", oneByteShort, "it is cut short"),
+        refused("SampleLongerThanTheFile", sampleLongerThanTheFile, "it is cut short"),
+        plays("TrailingBytes", trailingBytes),
         refusedInPlace("Folder", Place::folder, "it is a folder, not a file"),
         refusedInPlace("Fifo", Place::fifo, "it is not a regular file"),
         refusedInPlace("LinkToDevZero", Place::linkToDevZero, "it is not a regular file"),
