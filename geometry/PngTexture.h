@@ -21,7 +21,8 @@ constexpr int largestPngSide = 8192;
 
 // Palette and grey images come out as RGB, 16-bit samples are cut to 8 bits, interlaced images
 // are assembled; a positive displayGamma corrects the image for a display of that gamma.
-// Returns nothing for a missing, truncated or corrupt file, or a side of 0 or above 8192.
+// Returns nothing for a missing, truncated or corrupt file, a side of 0 or above largestPngSide,
+// or a file too short to hold the image its header claims (checked before the image is made).
 std::optional<PngImage> decodePng(const char* path, double displayGamma);
 std::optional<PngImage> decodePng(const std::uint8_t* data, std::size_t size, double displayGamma);
 
