@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "entities/Clock.h"
 #include "entities/Debris.h"
@@ -12,8 +16,10 @@
 #include "geometry/Random.h"
 #include "tests/entities/RandomReplay.h"
 #include "tests/entities/TestModels.h"
+#include "tests/support/DeathTests.h"
 #include "tests/support/GameView.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/Vec3Matchers.h"
 
 namespace {
@@ -427,6 +433,42 @@ TEST_F(RockDrawing, CompilesItsDisplayListOnceAndRestoresState) {
     EXPECT_EQ(rock.draw(), testmodels::boxTriangles);
     EXPECT_EQ(rock.mesh.displayList, list);
     EXPECT_EQ(testgl::currentDrawingState(), before);
+}
+
+// A seed of `count` triangles, each of its own corners.
+std::string seedOf(const int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i);
+        text += x + " 0 0  " + x + " 1 0  " + x + " 0 1\n";
+    }
+    return text;
+}
+
+TEST_F(RockTest, GrowsFromASeedOfAsManyTrianglesAsItsLimit) {
+    testsupport::ScratchFolder scratch;
+    const std::string path = scratch.write("seed.raw", seedOf(rockSeedTriangleLimit));
+    testing::internal::CaptureStdout();
+    const Rock rock(path.c_str(), 12.0f, 0, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rock.mesh.triangleCount(), 64 * rockSeedTriangleLimit);
+}
+
+// The title's rocks are shaped before the window opens, so this ends the game before it starts.
+TEST_F(RockTest, ASeedAboveItsLimitEndsTheProcessWithStatusMinusOne) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::ScratchFolder scratch;
+    const std::string path = scratch.write("seed.raw", seedOf(rockSeedTriangleLimit + 1));
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            Rock rock(path.c_str(), 12.0f, 0, 1);
+        },
+        ::testing::ExitedWithCode(shownExitStatus(-1)),
+        // the test runs again in the child, in a scratch folder of its own
+        "^Unable to use [^\n]*/seed\\.raw: more than " + std::to_string(rockSeedTriangleLimit) +
+            " triangles\n$");
 }
 
 }  // namespace
