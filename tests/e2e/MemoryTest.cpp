@@ -152,13 +152,15 @@ std::function<void(GameOptions&)> replacing(std::function<Files()> make) {
 
 MemoryCase texture(const char* name, std::function<std::string()> png, const Outcome outcome,
                    const long limit = gameMemoryLimit) {
-    return MemoryCase{name, replacing([png] { return Files{{"ship.png", png()}}; }), outcome,
-                      cannotLoad, 1, limit};
+    return MemoryCase{name,    replacing([png] { return Files{{"ship.png", png()}}; }),
+                      outcome, cannotLoad,
+                      1,       limit};
 }
 
 MemoryCase seed(const char* name, std::function<std::string()> raw, const Outcome outcome) {
-    return MemoryCase{name, replacing([raw] { return Files{{"tetra.raw", raw()}}; }), outcome,
-                      seedRefusal, 255, gameMemoryLimit};
+    return MemoryCase{name,    replacing([raw] { return Files{{"tetra.raw", raw()}}; }),
+                      outcome, seedRefusal,
+                      255,     gameMemoryLimit};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,28 +169,32 @@ INSTANTIATE_TEST_SUITE_P(
         MemoryCase{"TheGamesOwnFiles", replacing([] { return Files{}; }), Outcome::plays, "", 0,
                    claimedSizeLimit},
         // The largest files the game takes, alone and together.
-        texture("LargestTexture", [] { return rgbaSquare(largestPngSide); }, Outcome::plays),
-        texture("SmallestTextureScaledToTheLargest",
-                [] { return rgbaSquare(largestPngSide / 2 + 1); }, Outcome::plays),
+        texture(
+            "LargestTexture", [] { return rgbaSquare(largestPngSide); }, Outcome::plays),
+        texture(
+            "SmallestTextureScaledToTheLargest", [] { return rgbaSquare(largestPngSide / 2 + 1); },
+            Outcome::plays),
         texture("CostliestTexture", costliestTexture, Outcome::plays),
-        seed("LargestRockSeed", [] { return seedOf(rockSeedTriangleLimit); }, Outcome::plays),
+        seed(
+            "LargestRockSeed", [] { return seedOf(rockSeedTriangleLimit); }, Outcome::plays),
         MemoryCase{"LargestTextureAndRockSeed", replacing([] {
                        return Files{{"ship.png", costliestTexture()},
                                     {"tetra.raw", seedOf(rockSeedTriangleLimit)}};
                    }),
                    Outcome::plays, "", 0, gameMemoryLimit},
         // Just beyond them.
-        texture("TextureOneWiderThanTheLargest",
-                [] {
-                    return encodeUniformPng(largestPngSide + 1, 1, PNG_COLOR_TYPE_RGBA, greyRgba);
-                },
-                Outcome::refusedAtGameStart),
-        seed("RockSeedOneAboveTheLargest", [] { return seedOf(rockSeedTriangleLimit + 1); },
-             Outcome::refusedAtStartUp),
+        texture(
+            "TextureOneWiderThanTheLargest",
+            [] { return encodeUniformPng(largestPngSide + 1, 1, PNG_COLOR_TYPE_RGBA, greyRgba); },
+            Outcome::refusedAtGameStart),
+        seed(
+            "RockSeedOneAboveTheLargest", [] { return seedOf(rockSeedTriangleLimit + 1); },
+            Outcome::refusedAtStartUp),
         // Files that claim far more than they hold, or hold far more than any texture.
-        texture("ClaimsAGigapixelImageInFourHundredBytes",
-                [] { return encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGBA, greyRgba, 10); },
-                Outcome::refusedAtGameStart, claimedSizeLimit),
+        texture(
+            "ClaimsAGigapixelImageInFourHundredBytes",
+            [] { return encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGBA, greyRgba, 10); },
+            Outcome::refusedAtGameStart, claimedSizeLimit),
         MemoryCase{"TwoHundredMegabytesOfNoise",
                    [](GameOptions& options) {
                        options.writtenFiles = {{"ship.png", [](std::ostream& out) {
@@ -197,20 +203,27 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    Outcome::refusedAtGameStart, cannotLoad, 1, claimedSizeLimit},
         // Valid files that the game took before it had these limits.
-        texture("RgbaScaledUpToEightThousand", [] { return rgbaSquare(4097); },
-                Outcome::refusedAtGameStart),
-        texture("RgbaOfEightThousand", [] { return rgbaSquare(8192); },
-                Outcome::refusedAtGameStart),
-        texture("RgbOfEightThousand",
-                [] { return encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGB, greyRgb); },
-                Outcome::refusedAtGameStart),
-        seed("RockSeedOf4096", [] { return seedOf(4096); }, Outcome::refusedAtStartUp),
-        seed("RockSeedOf2048", [] { return seedOf(2048); }, Outcome::refusedAtStartUp),
-        seed("RockSeedOf1024", [] { return seedOf(1024); }, Outcome::refusedAtStartUp),
-        seed("RockSeedOf512", [] { return seedOf(512); }, Outcome::plays),
-        seed("TitleAsRockSeed",
-             [] { return testsupport::fileBytes(sourceFolder() / "data/title.raw"); },
-             Outcome::refusedAtStartUp)),
+        texture(
+            "RgbaScaledUpToEightThousand", [] { return rgbaSquare(4097); },
+            Outcome::refusedAtGameStart),
+        texture(
+            "RgbaOfEightThousand", [] { return rgbaSquare(8192); }, Outcome::refusedAtGameStart),
+        texture(
+            "RgbOfEightThousand",
+            [] { return encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGB, greyRgb); },
+            Outcome::refusedAtGameStart),
+        seed(
+            "RockSeedOf4096", [] { return seedOf(4096); }, Outcome::refusedAtStartUp),
+        seed(
+            "RockSeedOf2048", [] { return seedOf(2048); }, Outcome::refusedAtStartUp),
+        seed(
+            "RockSeedOf1024", [] { return seedOf(1024); }, Outcome::refusedAtStartUp),
+        seed(
+            "RockSeedOf512", [] { return seedOf(512); }, Outcome::plays),
+        seed(
+            "TitleAsRockSeed",
+            [] { return testsupport::fileBytes(sourceFolder() / "data/title.raw"); },
+            Outcome::refusedAtStartUp)),
     ByCaseName{});
 
 }  // namespace
