@@ -168,6 +168,10 @@ std::optional<PngImage> decodeFrom(Source& source, const double displayGamma) {
     if (!sane) {
         return std::nullopt;
     }
+    // A file that may hold its image is kept whole, and takes no more room than its length.
+    if (source.record != nullptr) {
+        source.record->reserve(source.record->size() + static_cast<std::size_t>(source.left));
+    }
 
     PngImage image;
     image.width = static_cast<int>(width);

@@ -138,7 +138,12 @@ TEST_P(GameMemory, StaysWithinItsLimit) {
     const long peak = run.peakResidentKilobytes();
     std::printf("%s: peak %ld MB\n", c.name, peak / kilobytesPerMegabyte);
     EXPECT_GT(peak, 0);
+#if !defined(__SANITIZE_ADDRESS__)
     EXPECT_LT(peak, c.limitKilobytes) << "peak " << peak / kilobytesPerMegabyte << " MB";
+#else
+    // A sanitized game holds the sanitizer's shadow and quarantine besides its own memory, so
+    // only the release build's peak is bounded; the outcome is checked all the same.
+#endif
 }
 
 const std::string cannotLoad = "Can't load file";
