@@ -122,6 +122,7 @@ TEST_P(GameMemory, StaysWithinItsLimit) {
     if (c.outcome == Outcome::plays) {
         ASSERT_TRUE(run.waitForImage([](const Image& i) { return !showsPrompt(i); }, 60s))
             << run.output();
+        run.saveScreenshot(std::string("memory-") + c.name);
         run.tap("Escape");
     }
     const auto status = run.waitForExit(60s);
