@@ -22,6 +22,8 @@ PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 # The fuzzer adds these (make fuzz).
 PACKAGES_FUZZ := clang libclang-rt-dev
+# The texture's fuzz target uploads into a context of Mesa's made through EGL, with no window.
+PACKAGES_FUZZ += libegl-dev libegl-mesa0
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
 # The tests on the Debian releases after this one (make test-debian) add the chroot builder.
@@ -77,7 +79,7 @@ install_missing = missing=""; \
 
 .PHONY: all deps deps-play deps-gles deps-test deps-fuzz deps-deb deps-format build build-all run \
 	run-gles test \
-	test-sanitize play-sanitize bench fuzz data check-format clean
+	test-sanitize play-sanitize bench fuzz fuzz-keep data check-format clean
 
 all: build
 
@@ -150,8 +152,9 @@ play-sanitize: deps-play
 	./tests/play-sanitized build-sanitize/rubblerun
 
 # Every fuzz target under fuzz/ (clang with libFuzzer under AddressSanitizer and
-# UndefinedBehaviorSanitizer), all at once for FUZZ_SECONDS each from their seeds in
-# fuzz/corpus/<name>/. New inputs they find go to build-fuzz/corpus, which is not committed.
+# UndefinedBehaviorSanitizer): first on each of its seeds in fuzz/corpus/<name>/, then all at
+# once for FUZZ_SECONDS each from them. New inputs they find go to build-fuzz/corpus, which is
+# not committed; make fuzz-keep merges those that reach new code into the seeds, to commit.
 FUZZ_SECONDS ?= 60
 fuzz: deps-fuzz
 	@$(AS_OWNER) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -160,6 +163,9 @@ fuzz: deps-fuzz
 	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
 	@$(AS_OWNER) cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@$(AS_OWNER) fuzz/run build-fuzz $(FUZZ_SECONDS)
+
+fuzz-keep:
+	@$(AS_OWNER) fuzz/keep build-fuzz
 
 bench: build-all
 	@for b in build/bench/*/bench_*; do \

@@ -57,7 +57,7 @@ Rock::Rock(const char* meshPath, const float size_, const std::int32_t passes,
 
 void Rock::shape(const char* meshPath, const float size_, const std::int32_t passes,
                  const std::int32_t seed) {
-    mesh.load(meshPath);
+    mesh.load(meshPath, rockSeedTriangleLimit);
     mesh.normalise();
     const std::int32_t count = passCount(passes, size_);
     const std::int32_t shapeSeed =

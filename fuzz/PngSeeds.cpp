@@ -3,7 +3,8 @@
 //
 //     build-fuzz/fuzz/make_png_seeds fuzz/corpus/png_texture
 //
-// The seed folder also holds a copy of data/ship.png, the one texture the game loads.
+// The seed folder also holds a copy of data/ship.png, the one texture the game loads, and the
+// files that claim more than they hold, which a long run found (see the end of seeds()).
 
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "fuzz/SeedFiles.h"
+#include "geometry/PngTexture.h"
 #include "tests/support/PngFiles.h"
 
 namespace {
@@ -83,7 +85,20 @@ std::vector<std::pair<std::string, PngRecipe>> seeds() {
     PngRecipe withGamma = varied(2, 2, PNG_COLOR_TYPE_RGB, 3, 8);
     withGamma.fileGamma = 1.0 / 1.8;
     all.emplace_back("gamma.png", withGamma);
+    // Scaled up on both sides with alpha, and as wide as a texture may be.
+    all.emplace_back("scaled-rgba.png", varied(37, 21, PNG_COLOR_TYPE_RGBA, 4, 8));
+    all.emplace_back("widest.png", varied(largestPngSide, 2, PNG_COLOR_TYPE_RGB, 3, 8));
     return all;
+}
+
+// Headers that claim far more than the data after them: 413 bytes that claim an 8192 by 8192
+// RGBA image over ten of its rows, which took 256 MB before a row was read until the loader
+// checked the claim against the file's length, and the same over the largest side it takes.
+Seeds claims() {
+    const std::vector<std::uint8_t> grey{128, 128, 128, 255};
+    return {{"claims-gigapixels.png", encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGBA, grey, 10)},
+            {"claims-largest.png",
+             encodeUniformPng(largestPngSide, largestPngSide, PNG_COLOR_TYPE_RGBA, grey, 10)}};
 }
 
 }  // namespace
@@ -101,6 +116,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         files.emplace_back(name, std::move(bytes));
+    }
+    for (auto& claim : claims()) {
+        files.push_back(std::move(claim));
     }
     return writeSeeds(argv[1], files) ? 0 : 1;
 }

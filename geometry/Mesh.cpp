@@ -44,9 +44,9 @@ void widen(float& low, float& high, const float value) {
     endWithLine(unusableModelStatus, "Unable to open %s", path);
 }
 
-[[noreturn]] void refuseOversizedModel(const char* path) {
+[[noreturn]] void refuseOversizedModel(const char* path, const int triangleLimit) {
     endWithLine(unusableModelStatus, "Unable to use %s: more than %i triangles\n", path,
-                modelTriangleLimit);
+                triangleLimit);
 }
 
 // One RAW triangle: three positions, stopping at the first short read.
@@ -73,7 +73,7 @@ bool readColouredTriangle(ModelReader& reader, Triangle& triangle) {
 }
 
 // Both formats: open, replace the triangles with every complete one in the file, report.
-void readModel(Mesh& mesh, const char* path, const bool coloured) {
+void readModel(Mesh& mesh, const char* path, const bool coloured, const int triangleLimit) {
     // Only a regular file: a FIFO or a device in the model's place would hang or never end.
     OpenedDataFile opened = openDataFile(path);
     if (!opened) {
@@ -88,8 +88,8 @@ void readModel(Mesh& mesh, const char* path, const bool coloured) {
                        : readPlainTriangle(reader, triangle))) {
             break;
         }
-        if (mesh.triangleCount() == modelTriangleLimit) {
-            refuseOversizedModel(path);
+        if (mesh.triangleCount() == triangleLimit) {
+            refuseOversizedModel(path, triangleLimit);
         }
         triangle.computeFaceNormal();
         mesh.append(triangle);
@@ -202,16 +202,16 @@ Mesh::~Mesh() {
     }
 }
 
-void Mesh::load(const char* path) {
+void Mesh::load(const char* path, const int triangleLimit) {
     if (namesColouredModel(path)) {
-        loadRawc(path);
+        loadRawc(path, triangleLimit);
         return;
     }
-    readModel(*this, path, false);
+    readModel(*this, path, false, triangleLimit);
 }
 
-void Mesh::loadRawc(const char* path) {
-    readModel(*this, path, true);
+void Mesh::loadRawc(const char* path, const int triangleLimit) {
+    readModel(*this, path, true, triangleLimit);
 }
 
 void Mesh::clear() {

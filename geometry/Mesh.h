@@ -37,10 +37,11 @@ inline bool positionLess(const Vec3& a, const Vec3& b) {
     return a.x < b.x;
 }
 
-// The most triangles a model file may hold. The rock seed is the costly one: a large rock is
-// its seed subdivided three times (64 times the triangles), and the title's 16 rocks and a
-// wave's 56 together hold 1,920 seeds' worth, so a seed at this limit already takes more than a
-// gigabyte. The game's own models hold 4 (rock seed), 880 (ship) and 1,292 (title).
+// The most triangles a model file may hold, the ship and the title drawn as they are read: at
+// this limit either holds half a megabyte of triangles and two of its display list. The rock
+// seed, grown into thousands of times as many triangles, has a far lower limit of its own
+// (rockSeedTriangleLimit, entities/Rock.h). The game's own models hold 4 (rock seed), 880
+// (ship) and 1,292 (title).
 constexpr int modelTriangleLimit = 4096;
 
 // A flat list of independent triangles, embedded by value in its owner and never copied.
@@ -58,9 +59,10 @@ public:
     Mesh& operator=(const Mesh&) = delete;
 
     // Reading model files. A file that cannot be opened or read, or holds more than
-    // modelTriangleLimit triangles, ends the process with status -1.
-    void load(const char* path);  // RAW, or RAWC when the name ends in "rawc" or "RAWC"
-    void loadRawc(const char* path);
+    // triangleLimit triangles, ends the process with status -1.
+    // RAW, or RAWC when the name ends in "rawc" or "RAWC".
+    void load(const char* path, int triangleLimit = modelTriangleLimit);
+    void loadRawc(const char* path, int triangleLimit = modelTriangleLimit);
 
     void clear();
     void append(Triangle triangle);

@@ -6,6 +6,7 @@
 #include <GL/glu.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,29 +28,64 @@ constexpr const char* gammaVariable = "VIEWING_GAMMA";
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-struct MemorySource {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t offset;
+// Where libpng's reads come from: a file being read, or bytes in memory. Either way it is read
+// no further than `left`, the bytes it held when it was opened, so that a file that grows while
+// it is read cannot make it read on without end. The bytes read are kept in `record` when there is
+// one.
+struct Source {
+    std::FILE* file = nullptr;
+    const std::uint8_t* data = nullptr;
+    std::uintmax_t left = 0;
+    std::vector<std::uint8_t>* record = nullptr;
 };
 
-void readFromMemory(png_structp png, png_bytep out, const png_size_t length) {
-    auto* source = static_cast<MemorySource*>(png_get_io_ptr(png));
-    if (length > source->size - source->offset) {
+void readFromSource(png_structp png, png_bytep out, const png_size_t length) {
+    auto* source = static_cast<Source*>(png_get_io_ptr(png));
+    if (length > source->left) {
         png_error(png, "unexpected end of data");
     }
-    std::memcpy(out, source->data + source->offset, length);
-    source->offset += length;
+    if (source->file != nullptr) {
+        if (std::fread(out, 1, length, source->file) != length) {
+            png_error(png, "unexpected end of data");
+        }
+    } else {
+        std::memcpy(out, source->data, length);
+        source->data += length;
+    }
+    source->left -= length;
+    if (source->record != nullptr) {
+        source->record->insert(source->record->end(), out, out + length);
+    }
+}
+
+// No deflate stream inflates to more than this many times its own length: a match of 258 bytes
+// takes at least two bits.
+constexpr std::uintmax_t deflateMostExpansion = 1032;
+
+// Whether `available` bytes of file could hold the image data that the header claims: at least
+// every pixel's bits of the file's own format, compressed as well as deflate ever compresses.
+// A file that claims more is cut short or lies about its size; it is refused before the image
+// is allocated, so that what it claims costs no memory.
+bool couldHoldItsImage(png_structp png, png_infop info, const std::uintmax_t available) {
+    const std::uintmax_t bits = std::uintmax_t{png_get_image_width(png, info)} *
+                                png_get_image_height(png, info) * png_get_channels(png, info) *
+                                static_cast<std::uintmax_t>(png_get_bit_depth(png, info));
+    const std::uintmax_t imageBytes = (bits + 7) / 8;
+    return available >= (imageBytes + deflateMostExpansion - 1) / deflateMostExpansion;
 }
 
 // The two stages that libpng may leave by longjmp. Neither holds an object with a destructor,
 // so jumping out of libpng back into them skips nothing.
-bool readHeader(png_structp png, png_infop info, const double displayGamma) {
+bool readHeader(png_structp png, png_infop info, const double displayGamma,
+                const std::uintmax_t available) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
     png_set_user_limits(png, largestPngSide, largestPngSide);
     png_read_info(png, info);
+    if (!couldHoldItsImage(png, info, available)) {
+        return false;
+    }
 
     const int colourType = png_get_color_type(png, info);
     const int bitDepth = png_get_bit_depth(png, info);
@@ -110,8 +146,16 @@ public:
     png_infop info = nullptr;
 };
 
-std::optional<PngImage> decodeFrom(PngReader& reader, const double displayGamma) {
-    if (!readHeader(reader.png, reader.info, displayGamma)) {
+// Reads the whole image from the source; libpng checks the signature first, so that a file that
+// is no PNG is refused after its first eight bytes.
+std::optional<PngImage> decodeFrom(Source& source, const double displayGamma) {
+    PngReader reader;
+    if (!reader.ready()) {
+        return std::nullopt;
+    }
+    const std::uintmax_t available = source.left;
+    png_set_read_fn(reader.png, &source, readFromSource);
+    if (!readHeader(reader.png, reader.info, displayGamma, available)) {
         return std::nullopt;
     }
     const png_uint_32 width = png_get_image_width(reader.png, reader.info);
@@ -123,6 +167,10 @@ std::optional<PngImage> decodeFrom(PngReader& reader, const double displayGamma)
                       png_get_rowbytes(reader.png, reader.info) == width * channels;
     if (!sane) {
         return std::nullopt;
+    }
+    // A file that may hold its image is kept whole, and takes no more room than its length.
+    if (source.record != nullptr) {
+        source.record->reserve(source.record->size() + static_cast<std::size_t>(source.left));
     }
 
     PngImage image;
@@ -142,10 +190,17 @@ std::optional<PngImage> decodeFrom(PngReader& reader, const double displayGamma)
     return image;
 }
 
-// The file decoded last, byte for byte, and its image: the ship loads the same texture at every
-// wave, and decoding it was most of the cost of a wave's start. Reading the small file again and
-// comparing it costs little; a file that has changed or gone is decoded afresh or refused as
-// before, and the upload is made at every load all the same.
+// The image of the largest sides, four bytes a pixel, with room for the filter byte of every
+// row, the deflate blocks' headers and the chunks around them even when it is stored without
+// compression: no file longer than this is a texture the loader could take.
+constexpr std::uintmax_t largestPngFile =
+    std::uintmax_t{largestPngSide} * largestPngSide * 4 + (std::uintmax_t{1} << 20);
+
+// The file decoded last, as far as the decoder read it (a PNG ends at its end chunk), and its
+// image: the ship loads the same texture at every wave, and decoding it was most of the cost of
+// a wave's start. Reading the small file again and comparing it costs little; a file that has
+// changed or gone is decoded afresh or refused as before, and the upload is made at every load
+// all the same.
 struct DecodedFile {
     std::vector<std::uint8_t> bytes;
     double displayGamma = 0.0;
@@ -154,81 +209,62 @@ struct DecodedFile {
 
 std::optional<DecodedFile> lastDecoded;
 
-std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path);
+// Whether the file begins with `bytes`, read from where it stands a block at a time.
+bool startsWith(std::FILE* file, const std::vector<std::uint8_t>& bytes) {
+    std::uint8_t block[16384];
+    for (std::size_t at = 0; at < bytes.size();) {
+        const std::size_t wanted = std::min(sizeof block, bytes.size() - at);
+        if (std::fread(block, 1, wanted, file) != wanted ||
+            std::memcmp(block, bytes.data() + at, wanted) != 0) {
+            return false;
+        }
+        at += wanted;
+    }
+    return true;
+}
 
+// Nothing for a file that cannot be read, one that is not a regular file (a FIFO or a device,
+// which could block or never end), one longer than any PNG the loader takes (not read at all),
+// or one that is no PNG it can take; the file is read as libpng asks for it, never whole first.
 const PngImage* decodeOnce(const char* path, const double displayGamma) {
-    std::optional<std::vector<std::uint8_t>> bytes = readWholeFile(path);
-    if (!bytes) {
+    const OpenedDataFile opened = openDataFile(path);
+    if (!opened || opened.size > largestPngFile) {
         return nullptr;
     }
-    if (lastDecoded && lastDecoded->displayGamma == displayGamma && lastDecoded->bytes == *bytes) {
+    std::FILE* const file = opened.file.get();
+    if (lastDecoded && lastDecoded->displayGamma == displayGamma &&
+        startsWith(file, lastDecoded->bytes)) {
         return &lastDecoded->image;
     }
     lastDecoded.reset();
-    std::optional<PngImage> image = decodePng(bytes->data(), bytes->size(), displayGamma);
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes;
+    Source source{file, nullptr, opened.size, &bytes};
+    std::optional<PngImage> image = decodeFrom(source, displayGamma);
     if (!image) {
         return nullptr;
     }
-    lastDecoded = DecodedFile{std::move(*bytes), displayGamma, std::move(*image)};
+    lastDecoded = DecodedFile{std::move(bytes), displayGamma, std::move(*image)};
     return &lastDecoded->image;
-}
-
-// The image of the largest sides, four bytes a pixel, with room for the filter byte of every
-// row, the deflate blocks' headers and the chunks around them even when it is stored without
-// compression: no file longer than this is a texture the loader could take.
-constexpr std::size_t largestPngFile =
-    std::size_t{largestPngSide} * largestPngSide * 4 + (std::size_t{1} << 20);
-
-// The file's bytes; nothing for a file that cannot be read, one that is not a regular file (a
-// FIFO or a device, which could block or never end), or one longer than any PNG the loader takes.
-// A file that says it is that long is not read at all, and one that grows while it is read is
-// read no further than that.
-std::optional<std::vector<std::uint8_t>> readWholeFile(const char* path) {
-    const OpenedDataFile opened = openDataFile(path);
-    if (!opened || opened.size > largestPngFile) {
-        return std::nullopt;
-    }
-    std::FILE* const file = opened.file.get();
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(opened.size));
-    std::uint8_t block[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0) {
-        if (got > largestPngFile - bytes.size()) {
-            return std::nullopt;
-        }
-        bytes.insert(bytes.end(), block, block + got);
-    }
-    if (std::ferror(file) != 0) {
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 }  // namespace
 
 std::optional<PngImage> decodePng(const char* path, const double displayGamma) {
-    const DataFileHandle file = openDataFile(path).file;
-    if (file == nullptr) {
+    const OpenedDataFile opened = openDataFile(path);
+    if (!opened) {
         return std::nullopt;
     }
-    PngReader reader;
-    if (!reader.ready()) {
-        return std::nullopt;
-    }
-    png_init_io(reader.png, file.get());
-    return decodeFrom(reader, displayGamma);
+    Source source{opened.file.get(), nullptr, opened.size, nullptr};
+    return decodeFrom(source, displayGamma);
 }
 
 std::optional<PngImage> decodePng(const std::uint8_t* data, const std::size_t size,
                                   const double displayGamma) {
-    PngReader reader;
-    if (!reader.ready()) {
-        return std::nullopt;
-    }
-    MemorySource source{data, size, 0};
-    png_set_read_fn(reader.png, &source, readFromMemory);
-    return decodeFrom(reader, displayGamma);
+    Source source{nullptr, data, size, nullptr};
+    return decodeFrom(source, displayGamma);
 }
 
 std::optional<double> parseViewingGamma(const char* value) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entities/Rock.h"
 #include "game/TitleView.h"
 #include "geometry/Mesh.h"
 #include "tests/e2e/ExitChecks.h"
@@ -267,9 +268,8 @@ std::string rawModel(const int count) {
     return text;
 }
 
-std::string refusal(const std::string& file) {
-    return "Unable to use data/" + file + ": more than " + std::to_string(modelTriangleLimit) +
-           " triangles";
+std::string refusal(const std::string& file, const int limit) {
+    return "Unable to use data/" + file + ": more than " + std::to_string(limit) + " triangles";
 }
 
 struct OversizedModel {
@@ -277,6 +277,7 @@ struct OversizedModel {
     std::string file;
     int triangles;
     bool readAtStartUp;  // the title and the rocks; the ship is read when a game starts
+    int limit;           // the most triangles the file may hold
 
     friend void PrintTo(const OversizedModel& c, std::ostream* out) { *out << c.name; }
 };
@@ -300,7 +301,7 @@ TEST_P(OversizedModelFile, IsRefusedWithTheLimitAndStatus255) {
     // the refusal is the last line; at start-up only the models read before it came first
     const std::vector<std::string> written = lines(run.output());
     ASSERT_FALSE(written.empty());
-    EXPECT_EQ(written.back(), refusal(c.file)) << run.output();
+    EXPECT_EQ(written.back(), refusal(c.file, c.limit)) << run.output();
     for (std::size_t i = 0; i + 1 < written.size(); ++i) {
         if (c.readAtStartUp) {
             EXPECT_EQ(written[i].find("Read "), 0u) << written[i];
@@ -313,10 +314,13 @@ INSTANTIATE_TEST_SUITE_P(
     Models, OversizedModelFile,
     ::testing::Values(
         // 50 MB of rock seed: shaping the title's rocks from it would need tens of gigabytes
-        OversizedModel{"HugeRockSeed", "tetra.raw", 584793, true},
-        OversizedModel{"RockSeedOneAboveTheLimit", "tetra.raw", modelTriangleLimit + 1, true},
-        OversizedModel{"TitleOneAboveTheLimit", "title.raw", modelTriangleLimit + 1, true},
-        OversizedModel{"ShipOneAboveTheLimit", "newship.raw", modelTriangleLimit + 1, false}),
+        OversizedModel{"HugeRockSeed", "tetra.raw", 584793, true, rockSeedTriangleLimit},
+        OversizedModel{"RockSeedOneAboveTheLimit", "tetra.raw", rockSeedTriangleLimit + 1, true,
+                       rockSeedTriangleLimit},
+        OversizedModel{"TitleOneAboveTheLimit", "title.raw", modelTriangleLimit + 1, true,
+                       modelTriangleLimit},
+        OversizedModel{"ShipOneAboveTheLimit", "newship.raw", modelTriangleLimit + 1, false,
+                       modelTriangleLimit}),
     ByCaseName{});
 
 TEST(ModelFileAtTheLimit, IsReadAndShown) {

@@ -1,20 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "entities/Clock.h"
 #include "entities/Debris.h"
 #include "entities/Flash.h"
 #include "entities/LightSlots.h"
 #include "entities/Rock.h"
+#include "geometry/ModelReader.h"
 #include "geometry/Random.h"
 #include "tests/entities/RandomReplay.h"
 #include "tests/entities/TestModels.h"
+#include "tests/support/DeathTests.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/GameView.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/Vec3Matchers.h"
+#include "tests/support/allocations/AllocationCount.h"
 
 namespace {
 
@@ -428,5 +439,77 @@ TEST_F(RockDrawing, CompilesItsDisplayListOnceAndRestoresState) {
     EXPECT_EQ(rock.mesh.displayList, list);
     EXPECT_EQ(testgl::currentDrawingState(), before);
 }
+
+// A seed of `count` triangles, each of its own corners.
+std::string seedOf(const int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::string x = std::to_string(i);
+        text += x + " 0 0  " + x + " 1 0  " + x + " 0 1\n";
+    }
+    return text;
+}
+
+TEST_F(RockTest, GrowsFromASeedOfAsManyTrianglesAsItsLimit) {
+    testsupport::ScratchFolder scratch;
+    const std::string path = scratch.write("seed.raw", seedOf(rockSeedTriangleLimit));
+    testing::internal::CaptureStdout();
+    const Rock rock(path.c_str(), 12.0f, 0, 1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rock.mesh.triangleCount(), 64 * rockSeedTriangleLimit);
+}
+
+struct OversizedSeed : testcases::NamedCase {
+    std::function<std::string()> text;
+};
+
+class RockSeedBeyondItsLimit : public RockTest,
+                               public ::testing::WithParamInterface<OversizedSeed> {};
+
+// The most the refusal may take at once: the model reader's window of text as it grows, and
+// the limit's triangles; never the rocks that the seed would grow into.
+constexpr std::size_t refusalMemory =
+    4 * ModelReader::longestNumber + 2 * rockSeedTriangleLimit * sizeof(Triangle);
+
+// The title's rocks are shaped before the window opens, so this ends the game before it starts.
+// The child reports on its way out the largest single request it made while reading.
+TEST_P(RockSeedBeyondItsLimit, EndsTheProcessWithStatusMinusOneBeforeShapingAnything) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::ScratchFolder scratch;
+    const std::string path = scratch.write("seed.raw", GetParam().text());
+    EXPECT_EXIT(
+        {
+            std::fflush(stdout);
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+            testsupport::counting::largest = 0;
+            testsupport::counting::on = true;
+            std::atexit([] {
+                testsupport::counting::on = false;
+                const bool small = !testsupport::allocationCountingWorks() ||
+                                   testsupport::counting::largest <= refusalMemory;
+                std::printf("%s\n", small ? "took little" : "took what the rocks would");
+                std::fflush(stdout);
+            });
+            Rock rock(path.c_str(), 12.0f, 0, 1);
+        },
+        ::testing::ExitedWithCode(shownExitStatus(-1)),
+        // the test runs again in the child, in a scratch folder of its own
+        "^Unable to use [^\n]*/seed\\.raw: more than " + std::to_string(rockSeedTriangleLimit) +
+            " triangles\ntook little\n$");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rock, RockSeedBeyondItsLimit,
+    ::testing::Values(OversizedSeed{{"OneAboveTheLimit"},
+                                    [] { return seedOf(rockSeedTriangleLimit + 1); }},
+                      OversizedSeed{{"Of1024"}, [] { return seedOf(1024); }},
+                      OversizedSeed{{"Of2048"}, [] { return seedOf(2048); }},
+                      OversizedSeed{{"Of4096"}, [] { return seedOf(4096); }},
+                      OversizedSeed{{"TheTitle"},
+                                    [] {
+                                        return testsupport::fileBytes(
+                                            std::string(RUBBLERUN_SOURCE_DIR) + "/data/title.raw");
+                                    }}),
+    ByCaseName{});
 
 }  // namespace

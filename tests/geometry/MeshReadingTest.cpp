@@ -291,6 +291,7 @@ struct OversizedCase {
     const char* name;
     const char* file;
     std::string record;
+    int limit;  // the most triangles the load takes
 };
 
 void PrintTo(const OversizedCase& c, std::ostream* os) {
@@ -302,21 +303,37 @@ class OversizedModel : public ModelReading, public ::testing::WithParamInterface
 TEST_P(OversizedModel, OneTriangleAboveTheLimitEndsTheProcessWithStatusMinusOne) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const OversizedCase& c = GetParam();
-    scratch.write(c.file, repeated(c.record, modelTriangleLimit + 1));
+    scratch.write(c.file, repeated(c.record, c.limit + 1));
     EXPECT_EXIT(
         {
             std::fflush(stdout);
             dup2(STDERR_FILENO, STDOUT_FILENO);
-            mesh.load(c.file);
+            if (c.limit == modelTriangleLimit) {
+                mesh.load(c.file);
+            } else {
+                mesh.load(c.file, c.limit);
+            }
         },
         ::testing::ExitedWithCode(shownExitStatus(-1)),
-        std::string("^Unable to use ") + c.file + ": more than " +
-            std::to_string(modelTriangleLimit) + " triangles\n$");
+        std::string("^Unable to use ") + c.file + ": more than " + std::to_string(c.limit) +
+            " triangles\n$");
 }
 
-INSTANTIATE_TEST_SUITE_P(ModelReading, OversizedModel,
-                         ::testing::Values(OversizedCase{"Raw", "big.raw", nineNumbers},
-                                           OversizedCase{"Rawc", "big.rawc", oneColouredRecord}),
-                         ByCaseName{});
+// A load with a limit of its own takes as many triangles as that, and no more.
+TEST_F(ModelReading, AsManyAsALimitOfItsOwn) {
+    scratch.write("seed.raw", repeated(nineNumbers, 7));
+    testing::internal::CaptureStdout();
+    mesh.load("seed.raw", 7);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Read 7 triangles\n");
+    EXPECT_EQ(mesh.triangleCount(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ModelReading, OversizedModel,
+    ::testing::Values(OversizedCase{"Raw", "big.raw", nineNumbers, modelTriangleLimit},
+                      OversizedCase{"Rawc", "big.rawc", oneColouredRecord, modelTriangleLimit},
+                      OversizedCase{"RawWithALimitOfItsOwn", "seed.raw", nineNumbers, 7},
+                      OversizedCase{"RawcWithALimitOfItsOwn", "seed.rawc", oneColouredRecord, 7}),
+    ByCaseName{});
 
 }  // namespace

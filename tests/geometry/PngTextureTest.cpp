@@ -19,6 +19,7 @@
 #include "tests/support/ParamNames.h"
 #include "tests/support/PngFiles.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/allocations/AllocationCount.h"
 
 namespace {
 
@@ -242,14 +243,32 @@ std::string changedIhdrByte(const std::size_t offset, const char value) {
     return png;
 }
 
+// The most a refused file may take at once: libpng's buffers and a few rows, never the image
+// that a header claims nor the whole of a file that is no PNG.
+constexpr std::size_t refusalMemory = std::size_t{1} << 20;
+
+// A header that claims the largest image the loader takes, over ten rows of it.
+std::string claimsTheLargestImage(const int colourType, const std::vector<std::uint8_t>& pixel) {
+    return encodeUniformPng(largestPngSide, largestPngSide, colourType, pixel, 10);
+}
+
 class PngRefusal : public ::testing::TestWithParam<BadFileCase> {};
 
-TEST_P(PngRefusal, ReportsFailureWithoutCrashing) {
+TEST_P(PngRefusal, ReportsFailureWithoutCrashingOrTakingWhatTheFileClaims) {
     const std::string bytes = GetParam().bytes();
     testsupport::ScratchFolder scratch;
     const std::string path = scratch.write("bad.png", bytes);
-    EXPECT_FALSE(decodePng(path.c_str(), 0.0).has_value());
-    EXPECT_FALSE(decodeBytes(bytes, 2.2).has_value());
+    std::optional<PngImage> fromFile;
+    std::optional<PngImage> fromMemory;
+    const testsupport::Allocations decoding = testsupport::allocationsOf([&] {
+        fromFile = decodePng(path.c_str(), 0.0);
+        fromMemory = decodeBytes(bytes, 2.2);
+    });
+    EXPECT_FALSE(fromFile.has_value());
+    EXPECT_FALSE(fromMemory.has_value());
+    if (testsupport::allocationCountingWorks()) {
+        EXPECT_LE(decoding.largest, refusalMemory) << "took memory that the file only claims";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -299,11 +318,47 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         BadFileCase{"ZeroWidth", [] { return withSize(validPng(), 0, 4); }},
         BadFileCase{"ZeroHeight", [] { return withSize(validPng(), 4, 0); }},
-        BadFileCase{"WiderThanTheLimit", [] { return withSize(validPng(), 8193, 4); }},
-        BadFileCase{"TallerThanTheLimit", [] { return withSize(validPng(), 4, 8193); }},
+        BadFileCase{"WiderThanTheLimit",
+                    [] { return withSize(validPng(), largestPngSide + 1, 4); }},
+        BadFileCase{"TallerThanTheLimit",
+                    [] { return withSize(validPng(), 4, largestPngSide + 1); }},
         BadFileCase{"Enormous", [] { return withSize(validPng(), 2000000000u, 2000000000u); }},
         BadFileCase{"UnknownColourType", [] { return changedIhdrByte(9, 5); }},
-        BadFileCase{"UnknownBitDepth", [] { return changedIhdrByte(8, 3); }}),
+        BadFileCase{"UnknownBitDepth", [] { return changedIhdrByte(8, 3); }},
+        // 413 bytes that claim a quarter of a gigabyte
+        BadFileCase{"ClaimsAGigapixelImageInFourHundredBytes",
+                    [] {
+                        return encodeUniformPng(8192, 8192, PNG_COLOR_TYPE_RGBA, {9, 9, 9, 9}, 10);
+                    }},
+        BadFileCase{"ClaimsTheLargestRgbaImageHoldsTenRows",
+                    [] {
+                        return claimsTheLargestImage(PNG_COLOR_TYPE_RGBA, {9, 9, 9, 9});
+                    }},
+        BadFileCase{"ClaimsTheLargestRgbImageHoldsTenRows",
+                    [] {
+                        return claimsTheLargestImage(PNG_COLOR_TYPE_RGB, {9, 9, 9});
+                    }},
+        BadFileCase{"ClaimsTheLargestOneBitImageHoldsTenRows",
+                    [] {
+                        PngRecipe recipe;
+                        recipe.width = largestPngSide;
+                        recipe.height = 10;
+                        recipe.colourType = PNG_COLOR_TYPE_GRAY;
+                        recipe.bitDepth = 1;
+                        recipe.rows.assign(10, std::vector<std::uint8_t>(largestPngSide / 8, 0x5A));
+                        return withSize(encodePng(recipe), largestPngSide, largestPngSide);
+                    }},
+        // as long as the longest PNG the loader takes, and no PNG at all
+        BadFileCase{"SixteenMegabytesOfNoise",
+                    [] {
+                        std::string bytes(std::size_t{16} << 20, '\0');
+                        std::uint32_t state = 12345;
+                        for (char& byte : bytes) {
+                            state = state * 1103515245u + 12345u;
+                            byte = static_cast<char>(state >> 24);
+                        }
+                        return bytes;
+                    }}),
     ByCaseName{});
 
 TEST(PngTexture, MissingFileIsRefused) {

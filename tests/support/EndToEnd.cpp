@@ -194,6 +194,10 @@ void copyData(const std::filesystem::path& data, const GameOptions& options) {
     for (const auto& [name, bytes] : options.replacedFiles) {
         std::ofstream(data / name, std::ios::binary | std::ios::trunc) << bytes;
     }
+    for (const auto& [name, write] : options.writtenFiles) {
+        std::ofstream file(data / name, std::ios::binary | std::ios::trunc);
+        write(file);
+    }
     for (const std::string& name : options.foldersInPlace) {
         fs::remove(data / name);
         fs::create_directory(data / name);

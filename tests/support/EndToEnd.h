@@ -32,6 +32,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -149,6 +150,9 @@ struct GameOptions {
     std::vector<std::string> arguments;
     std::vector<std::string> deletedFiles;  // names under data/, removed from the copy
     std::vector<std::pair<std::string, std::string>> replacedFiles;  // name under data/, bytes
+    // Names under data/, each replaced by what the function writes: for files too long to hold
+    // in the test, whose own memory the game's peak would otherwise show (peakResidentKilobytes).
+    std::vector<std::pair<std::string, std::function<void(std::ostream&)>>> writtenFiles;
     std::vector<std::string> foldersInPlace;  // names under data/, each made an empty folder
     std::vector<std::pair<std::string, std::string>> environment;  // added or overridden
     // Names under data/, each made a named pipe that nothing writes to.
@@ -195,7 +199,8 @@ public:
     // first or the timeout ran out.
     bool waitUntilHeld(Milliseconds timeout = defaultTimeout);
     // The most memory the game held resident at any one time, in kilobytes, once it has ended
-    // (waitForExit); 0 before.
+    // (waitForExit); 0 before. The kernel counts the test's own resident memory at the moment it
+    // started the game too, so a test that measures this keeps large files out of its memory.
     long peakResidentKilobytes() const { return peakResident; }
     // The processor time the game has used so far, all its threads together.
     Milliseconds processorTime() const;

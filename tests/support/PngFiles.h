@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Small PNG files made by the tests and the fuzzers' seeds themselves with libpng's writer.
@@ -116,4 +117,56 @@ inline PngRecipe uniformRgb(const int width, const int height, const std::uint8_
         recipe.rows.push_back(row);
     }
     return recipe;
+}
+
+// A PNG of the given size and colour type (8 bits a sample) whose every pixel is `pixel`, one
+// sample a channel; written a row at a time, so that an image of hundreds of megabytes costs
+// one row. Only the first `rowsWritten` rows go into the file (all when negative) when the
+// header is to claim more than the data holds; such a file is cut short after its last row.
+// A stored file holds its image without compression, as long as a PNG of that image can be.
+struct UniformRows {
+    int width;
+    int rows;
+    int colourType;
+    std::vector<std::uint8_t> row;
+    bool stored;
+};
+
+inline std::string encodeUniformRows(const UniformRows& image) {
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_write_fn(png, &out, appendToString, nullptr);
+        if (image.stored) {
+            png_set_compression_level(png, Z_NO_COMPRESSION);
+        }
+        png_set_IHDR(png, info, static_cast<png_uint_32>(image.width),
+                     static_cast<png_uint_32>(image.rows), 8, image.colourType, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < image.rows; ++y) {
+            png_write_row(png, image.row.data());
+        }
+        png_write_end(png, nullptr);
+    } else {
+        out.clear();
+    }
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+inline std::string encodeUniformPng(const int width, const int height, const int colourType,
+                                    const std::vector<std::uint8_t>& pixel,
+                                    const int rowsWritten = -1, const bool stored = false) {
+    UniformRows image{width, rowsWritten < 0 ? height : rowsWritten, colourType, {}, stored};
+    for (int x = 0; x < width; ++x) {
+        image.row.insert(image.row.end(), pixel.begin(), pixel.end());
+    }
+    std::string out = encodeUniformRows(image);
+    if (image.rows == height || out.empty()) {
+        return out;
+    }
+    return withSize(std::move(out), static_cast<png_uint_32>(width),
+                    static_cast<png_uint_32>(height));
 }

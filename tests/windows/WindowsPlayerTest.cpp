@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "geometry/Mesh.h"
+#include "entities/Rock.h"
 #include "tests/e2e/ExitChecks.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/ParamNames.h"
@@ -80,10 +80,10 @@ struct BoxCase : testcases::NamedCase {
     int status;
 };
 
-// One more triangle than a model may hold.
-std::string oversizedModel() {
+// One more triangle than a rock's seed may hold.
+std::string oversizedRockSeed() {
     std::string model;
-    for (int i = 0; i <= modelTriangleLimit; ++i) {
+    for (int i = 0; i <= rockSeedTriangleLimit; ++i) {
         model += "0 0 0 1 0 0 0 1 0\n";
     }
     return model;
@@ -140,9 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                 1},
         BoxCase{{"OversizedRockModel"},
                 {},
-                {{"tetra.raw", oversizedModel()}},
+                {{"tetra.raw", oversizedRockSeed()}},
                 false,
-                "Unable to use data/tetra.raw: more than " + std::to_string(modelTriangleLimit) +
+                "Unable to use data/tetra.raw: more than " + std::to_string(rockSeedTriangleLimit) +
                     " triangles",
                 "\r\n",
                 255}),
