@@ -16,8 +16,10 @@ PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 # The fuzzer adds these (make fuzz).
 PACKAGES_FUZZ := clang libclang-rt-dev
-# The Debian package and its checks add these to the tests' (make deb, make test-deb).
-PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+# The Debian package and its checks add these to the tests' (make deb, make test-deb):
+# dpkg-buildpackage checks that build-essential is installed, and make deb copies the files git
+# tracks.
+PACKAGES_DEB := build-essential git debhelper dpkg-dev fakeroot lintian
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
