@@ -24,8 +24,10 @@ PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The texture's fuzz target uploads into a context of Mesa's made through EGL, with no window.
 PACKAGES_FUZZ += libegl-dev libegl-mesa0
-# The Debian package and its checks add these to the tests' (make deb, make test-deb).
-PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
+# The Debian package and its checks add these to the tests' (make deb, make test-deb):
+# dpkg-buildpackage checks that build-essential is installed, and make deb copies the files git
+# tracks.
+PACKAGES_DEB := build-essential git debhelper dpkg-dev fakeroot lintian
 # The tests on the Debian releases after this one (make test-debian) add the chroot builder.
 PACKAGES_DEBIAN := mmdebstrap
 # The formatting check (make check-format) needs clang-format alone, at the version that
