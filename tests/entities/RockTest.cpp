@@ -493,8 +493,9 @@ TEST_P(RockSeedBeyondItsLimit, EndsTheProcessWithStatusMinusOneBeforeShapingAnyt
             Rock rock(path.c_str(), 12.0f, 0, 1);
         },
         ::testing::ExitedWithCode(shownExitStatus(-1)),
-        // the test runs again in the child, in a scratch folder of its own
-        "^Unable to use [^\n]*/seed\\.raw: more than " + std::to_string(rockSeedTriangleLimit) +
+        // the test runs again in the child, in a scratch folder of its own; Windows' simple
+        // regular expressions have no character classes, and its folders end in backslashes
+        "^Unable to use .*seed\\.raw: more than " + std::to_string(rockSeedTriangleLimit) +
             " triangles\ntook little\n$");
 }
 
