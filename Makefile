@@ -37,6 +37,13 @@ PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $
 WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
 	libz-mingw-w64-dev dpkg-dev googletest nsis wine64
 
+# What the browser build (make web, make play-web, make test-web) needs besides: emscripten,
+# apt-get source's unpacker, Node to run the compiler and the tests, and chromium, headless, for
+# the tests. npm installs the tests' browser driver (tests/web/package.json) into the build
+# folder; it comes with Debian's npm package, or with the Node that is installed instead of
+# Debian's. Installed only by those targets.
+WEB_PACKAGES := cmake make emscripten dpkg-dev nodejs chromium
+
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "$(shell sh tests/xvfb-screen)"
 # Tests draw with Mesa's software renderer and play to SDL's dummy audio driver; no GPU or sound
@@ -270,9 +277,38 @@ test-windows: windows deps-test
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_windows
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
 
+# The browser game, built with emscripten in build-web/: the libraries it links are built once
+# from Debian's source packages (web/build-libraries), then the game through the GL 1.1 layer,
+# its page and build-web/rubblerun-VERSION-web.zip. make play-web serves the page on this
+# machine; make test-web plays it in headless chromium.
+.PHONY: web web-deps play-web test-web
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+WEB_CONFIGURE := emcmake cmake -S . -B $(WEB_BUILD)/game -DCMAKE_BUILD_TYPE=Release \
+	-DBUILD_TESTING=OFF -DRUBBLERUN_WEB_PREFIX=$(CURDIR)/$(WEB_BUILD)/prefix \
+	-DRUBBLERUN_WEB_RELEASE_DIR=$(CURDIR)/$(WEB_BUILD) -DRUBBLERUN_WERROR=$(WERROR)
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web-deps:
+	@$(call install_missing,$(WEB_PACKAGES))
+	@command -v npm >/dev/null 2>&1 || { $(call install_missing,npm); }
+
+web: web-deps
+	@$(AS_OWNER) env JOBS=$(JOBS) web/build-libraries $(WEB_BUILD)
+	@$(AS_OWNER) env $(WEB_ENV) $(WEB_CONFIGURE) >/dev/null
+	@$(AS_OWNER) env $(WEB_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS) --target release
+	@ls $(WEB_BUILD)/rubblerun-*-web.zip
+
+play-web: web
+	@$(AS_OWNER) node tests/web/serve.js $(WEB_BUILD)/game/site/Rubblerun $(WEB_PORT)
+
+# The page in headless chromium, driven by playwright-core (installed by npm into the build
+# folder, without a browser of its own), against the native game's frames from build/.
+test-web: web
+	@$(AS_OWNER) tests/web/run $(WEB_BUILD)
+
 # Every C++ file as clang-format writes it (tests/check-format names any that is not).
 check-format: deps-format
 	@tests/check-format
 
 clean:
-	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)
+	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD) $(WEB_BUILD)
