@@ -303,8 +303,8 @@ play-web: web
 
 # The page in headless chromium, driven by playwright-core (installed by npm into the build
 # folder, without a browser of its own), against the native game's frames from build/.
-test-web: web
-	@$(AS_OWNER) tests/web/run $(WEB_BUILD)
+test-web: web deps-test
+	@$(AS_OWNER) env JOBS=$(JOBS) tests/web/run $(WEB_BUILD)
 
 # Every C++ file as clang-format writes it (tests/check-format names any that is not).
 check-format: deps-format
