@@ -281,7 +281,7 @@ test-windows: windows deps-test
 # from Debian's source packages (web/build-libraries), then the game through the GL 1.1 layer,
 # its page and build-web/rubblerun-VERSION-web.zip. make play-web serves the page on this
 # machine; make test-web plays it in headless chromium.
-.PHONY: web web-deps play-web test-web
+.PHONY: web web-deps play-web test-web bench-web
 WEB_BUILD := build-web
 WEB_PORT ?= 8000
 WEB_CONFIGURE := emcmake cmake -S . -B $(WEB_BUILD)/game -DCMAKE_BUILD_TYPE=Release \
@@ -305,6 +305,11 @@ play-web: web
 # folder, without a browser of its own), against the native game's frames from build/.
 test-web: web deps-test
 	@$(AS_OWNER) env JOBS=$(JOBS) tests/web/run $(WEB_BUILD)
+
+# The browser game's figures: download size, start-up against the native game's, frames
+# against the refresh and sound underruns under SwiftShader (bench/web).
+bench-web: web deps-test
+	@$(AS_OWNER) env JOBS=$(JOBS) bench/web/run $(WEB_BUILD)
 
 # Every C++ file as clang-format writes it (tests/check-format names any that is not).
 check-format: deps-format
