@@ -43,19 +43,24 @@ async function closeClean(game) {
   assert.deepEqual(errors, [], 'errors on the page');
 }
 
-function warmPixels(picture, box = {x: 0, y: 30, width: side, height: side - 60}) {
-  // rock lit by an explosion's orange light: red well over green, green over blue
-  let warm = 0;
+// What an explosion shows in a frame: its flash, yellow, and the rocks near it, white under the
+// key light, tinted orange by its light (red over green over a blue still high). A wave without
+// an explosion has neither.
+function explosionPixels(picture, box = {x: 0, y: 30, width: side, height: side - 60}) {
+  const counts = {flash: 0, litRocks: 0};
   for (let y = box.y; y < box.y + box.height; ++y) {
     for (let x = box.x; x < box.x + box.width; ++x) {
       const i = (y * picture.width + x) * 4;
       const [r, g, b] = [picture.data[i], picture.data[i + 1], picture.data[i + 2]];
-      if (r > 120 && r - g > 25 && g - b > 15) {
-        ++warm;
+      if (r > 150 && g > 150 && b < 110) {
+        ++counts.flash;
+      }
+      if (r > 180 && b > 110 && r - b > 35 && g > b) {
+        ++counts.litRocks;
       }
     }
   }
-  return warm;
+  return counts;
 }
 
 test('the title shows at once, drawn as the native game draws it', async () => {
@@ -111,16 +116,19 @@ test('a shot flies, and a rock it hits breaks with a flash that lights the rocks
   // The shot, ahead of the ship's nose (the ship starts facing right).
   const ahead = {x: side / 2 + 20, y: side / 2 - 12, width: 120, height: 24};
   assert.ok(litPixels(shot, ahead) > litPixels(before, ahead), 'a shot ahead of the ship');
+  const quiet = explosionPixels(shot);
+  assert.ok(quiet.flash < 20 && quiet.litRocks < 20, `no explosion yet (${JSON.stringify(quiet)})`);
   // Turning and firing until something breaks; the wave is the same every run.
-  let warmest = 0;
+  let seen = {flash: 0, litRocks: 0};
   await game.page.keyboard.down('ArrowLeft');
-  for (let i = 0; i < 120 && warmest < 200; ++i) {
+  for (let i = 0; i < 120 && !(seen.flash > 300 && seen.litRocks > 200); ++i) {
     await game.page.keyboard.press('Space');
     await game.run(3);
-    warmest = Math.max(warmest, warmPixels(await game.pixels()));
+    seen = explosionPixels(await game.pixels());
   }
   await game.page.keyboard.up('ArrowLeft');
-  assert.ok(warmest >= 200, `rocks lit by an explosion (${warmest} warm pixels at most)`);
+  assert.ok(seen.flash > 300, `a flash (${seen.flash} pixels)`);
+  assert.ok(seen.litRocks > 200, `rocks lit by its light in the same frame (${seen.litRocks} pixels)`);
   await closeClean(game);
 });
 
