@@ -295,7 +295,8 @@ web-deps:
 web: web-deps
 	@$(AS_OWNER) env JOBS=$(JOBS) web/build-libraries $(WEB_BUILD)
 	@$(AS_OWNER) env $(WEB_ENV) $(WEB_CONFIGURE) >/dev/null
-	@$(AS_OWNER) env $(WEB_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS) --target release
+	@$(AS_OWNER) env $(WEB_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS) --target release \
+	  -- --no-print-directory
 	@ls $(WEB_BUILD)/rubblerun-*-web.zip
 
 play-web: web

@@ -258,3 +258,12 @@ test('a damaged texture ends the game as natively: its line, status 1, and the p
   assert.ok(game.console.some((line) => line.text === "Can't load file"));
   await closeClean(game);
 });
+
+test('without its data the page says the game could not run, and does not wait on', async () => {
+  const game = await openGame({route: (route) => route.fulfill({status: 404, body: ''})});
+  await game.page.waitForFunction(() => /could not run/.test(
+      document.getElementById('message-text').textContent), null, {timeout: 10000});
+  assert.equal(await game.messageShown(), true);
+  assert.equal((await game.watched()).frames.drawn, 0);
+  await game.close();
+});
