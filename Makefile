@@ -12,8 +12,9 @@ PACKAGES_PLAY += libsdl2-dev libxmp-dev
 PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
 # The GL 1.1 layer's tests, and rubblerun-gles (make run-gles), draw on OpenGL ES 2 through EGL:
 # its headers and loader, and Mesa's EGL driver, which the loader only recommends. The layer
-# looks its ES 2 entry points up through EGL, so no ES 2 library or header is needed.
-PACKAGES_GLES := libegl-dev libegl-mesa0
+# looks its ES 2 entry points up through EGL, so no ES 2 library or header is needed. Its
+# stroke font is read from freeglut's source package, which dpkg-source unpacks.
+PACKAGES_GLES := libegl-dev libegl-mesa0 dpkg-dev
 PACKAGES_TEST += $(PACKAGES_GLES)
 # The full-screen test needs a window manager that honours the full-screen hint.
 PACKAGES_TEST += openbox

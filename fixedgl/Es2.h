@@ -42,7 +42,6 @@
       (GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const void*))        \
     F(void, TexParameteri, (GLenum, GLenum, GLint))                                        \
     F(void, Uniform1i, (GLint, GLint))                                                     \
-    F(void, Uniform1iv, (GLint, GLsizei, const GLint*))                                    \
     F(void, Uniform3fv, (GLint, GLsizei, const GLfloat*))                                  \
     F(void, Uniform4fv, (GLint, GLsizei, const GLfloat*))                                  \
     F(void, UniformMatrix3fv, (GLint, GLsizei, GLboolean, const GLfloat*))                 \

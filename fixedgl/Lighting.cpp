@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "fixedgl/Es2.h"
 #include "fixedgl/Layer.h"
@@ -14,8 +15,10 @@ namespace {
 
 constexpr int lightCount = 4;  // GL_LIGHT0 to GL_LIGHT3, the key light and three explosions
 
-// Colour material follows the current colour for the ambient and diffuse terms, GL 1.1's
-// default mode; without it the material is what it last tracked, or GL's default.
+// One program for each set of lights on (LIGHTS, a bit a light) and one without lighting, as
+// Mesa builds its own fixed function: each vertex computes only the lights that shine. Colour
+// material follows the current colour for the ambient and diffuse terms, GL 1.1's default mode;
+// without it the material is what it last tracked, or GL's default.
 constexpr const char* vertexShader = R"(
 attribute vec3 position;
 attribute vec4 colour;
@@ -25,20 +28,34 @@ uniform mat4 modelview;
 uniform mat4 projection;
 uniform mat4 textureMatrix;
 uniform mat3 normalMatrix;
-uniform bool lighting;
 uniform bool normalise;
 uniform bool colourMaterial;
 uniform vec4 materialAmbient;
 uniform vec4 materialDiffuse;
 uniform vec4 pointViewport;
 uniform vec4 modelAmbient;
-uniform bool lightOn[4];
 uniform vec4 lightPosition[4];
 uniform vec4 lightAmbient[4];
 uniform vec4 lightDiffuse[4];
 uniform vec3 lightAttenuation[4];
 varying vec4 litColour;
 varying vec2 texturePlace;
+
+vec3 shine(vec4 place, vec4 ambientPart, vec4 diffusePart, vec3 k, vec3 eye, vec3 n,
+           vec3 ambient, vec3 diffuse) {
+    vec3 towards;
+    float attenuation = 1.0;
+    if (place.w == 0.0) {
+        towards = normalize(place.xyz);
+    } else {
+        vec3 apart = place.xyz / place.w - eye;
+        float distance = length(apart);
+        towards = apart / distance;
+        attenuation = 1.0 / (k.x + k.y * distance + k.z * distance * distance);
+    }
+    return attenuation * (ambientPart.rgb * ambient +
+                          max(dot(n, towards), 0.0) * diffusePart.rgb * diffuse);
+}
 
 void main() {
     vec4 eye = modelview * vec4(position, 1.0);
@@ -53,36 +70,35 @@ void main() {
     }
     vec4 place = textureMatrix * vec4(texCoord, 0.0, 1.0);
     texturePlace = place.xy / place.w;
-    if (!lighting) {
-        litColour = colour;
-        return;
-    }
+#if LIGHTS < 0
+    // GL 1.1 clamps the colour before it is interpolated: the flash's rim starts with an
+    // alpha above 1.
+    litColour = clamp(colour, 0.0, 1.0);
+#else
     vec4 ambient = colourMaterial ? colour : materialAmbient;
     vec4 diffuse = colourMaterial ? colour : materialDiffuse;
     vec3 n = normalMatrix * normal;
     if (normalise) {
         n = normalize(n);
     }
+    vec3 at = eye.xyz / eye.w;
     vec3 sum = modelAmbient.rgb * ambient.rgb;
-    for (int i = 0; i < 4; ++i) {
-        if (!lightOn[i]) {
-            continue;
-        }
-        vec3 towards;
-        float attenuation = 1.0;
-        if (lightPosition[i].w == 0.0) {
-            towards = normalize(lightPosition[i].xyz);
-        } else {
-            vec3 apart = lightPosition[i].xyz / lightPosition[i].w - eye.xyz / eye.w;
-            float distance = length(apart);
-            towards = apart / distance;
-            vec3 k = lightAttenuation[i];
-            attenuation = 1.0 / (k.x + k.y * distance + k.z * distance * distance);
-        }
-        sum += attenuation * (lightAmbient[i].rgb * ambient.rgb +
-                              max(dot(n, towards), 0.0) * lightDiffuse[i].rgb * diffuse.rgb);
-    }
-    litColour = vec4(clamp(sum, 0.0, 1.0), diffuse.a);
+#define SHINE(i) sum += shine(lightPosition[i], lightAmbient[i], lightDiffuse[i], \
+                              lightAttenuation[i], at, n, ambient.rgb, diffuse.rgb)
+#if (LIGHTS & 1) != 0
+    SHINE(0);
+#endif
+#if (LIGHTS & 2) != 0
+    SHINE(1);
+#endif
+#if (LIGHTS & 4) != 0
+    SHINE(2);
+#endif
+#if (LIGHTS & 8) != 0
+    SHINE(3);
+#endif
+    litColour = vec4(clamp(sum, 0.0, 1.0), clamp(diffuse.a, 0.0, 1.0));
+#endif
 }
 )";
 
@@ -106,21 +122,28 @@ struct Light {
 };
 
 struct Uniforms {
-    GLint modelview, projection, textureMatrix, normalMatrix, lighting, normalise, colourMaterial,
-        materialAmbient, materialDiffuse, pointViewport, modelAmbient, lightOn, lightPosition,
-        lightAmbient, lightDiffuse, lightAttenuation, texturing, image;
+    GLint modelview, projection, textureMatrix, normalMatrix, normalise, colourMaterial,
+        materialAmbient, materialDiffuse, pointViewport, modelAmbient, lightPosition, lightAmbient,
+        lightDiffuse, lightAttenuation, texturing, image;
 };
 
-GLuint program = 0;
-Uniforms uniforms{};
+struct Program {
+    GLuint id = 0;  // 0 until first used
+    Uniforms uniforms{};
+};
+
+constexpr int unlit = 1 << lightCount;  // the program without lighting; the others by lights on
+Program programs[unlit + 1];
+GLuint fragment = 0;
 Light lights[lightCount];
 std::array<float, 4> materialAmbient{0.2f, 0.2f, 0.2f, 1.0f};
 std::array<float, 4> materialDiffuse{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 
-GLuint compile(const GLenum kind, const char* source) {
+GLuint compile(const GLenum kind, const std::string& header, const char* body) {
     const GLuint shader = es2.CreateShader(kind);
-    es2.ShaderSource(shader, 1, &source, nullptr);
+    const char* const sources[] = {header.c_str(), body};
+    es2.ShaderSource(shader, 2, sources, nullptr);
     es2.CompileShader(shader);
     GLint compiled = GL_FALSE;
     es2.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
@@ -131,6 +154,44 @@ GLuint compile(const GLenum kind, const char* source) {
         return 0;
     }
     return shader;
+}
+
+// Builds the program for a set of lights on (unlit: none, without lighting); false if it does
+// not build.
+bool build(const int lightsOn) {
+    const std::string header =
+        "#define LIGHTS " + std::to_string(lightsOn == unlit ? -1 : lightsOn) + "\n";
+    const GLuint vertex = compile(GL_VERTEX_SHADER, header, vertexShader);
+    if (vertex == 0) {
+        return false;
+    }
+    const GLuint id = es2.CreateProgram();
+    es2.AttachShader(id, vertex);
+    es2.AttachShader(id, fragment);
+    const char* const attributes[] = {"position", "colour", "normal", "texCoord"};
+    for (GLuint i = 0; i < 4; ++i) {
+        es2.BindAttribLocation(id, i, attributes[i]);
+    }
+    es2.LinkProgram(id);
+    GLint linked = GL_FALSE;
+    es2.GetProgramiv(id, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        char log[1024] = "";
+        es2.GetProgramInfoLog(id, sizeof log, nullptr, log);
+        std::fprintf(stderr, "The layer's shader does not link: %s\n", log);
+        return false;
+    }
+    const auto at = [id](const char* name) { return es2.GetUniformLocation(id, name); };
+    Program& program = programs[lightsOn];
+    program.id = id;
+    program.uniforms = {
+        at("modelview"),     at("projection"),       at("textureMatrix"),   at("normalMatrix"),
+        at("normalise"),     at("colourMaterial"),   at("materialAmbient"), at("materialDiffuse"),
+        at("pointViewport"), at("modelAmbient"),     at("lightPosition"),   at("lightAmbient"),
+        at("lightDiffuse"),  at("lightAttenuation"), at("texturing"),       at("image")};
+    es2.UseProgram(id);
+    es2.Uniform1i(program.uniforms.image, 0);
+    return true;
 }
 
 Light* lightFor(const GLenum light) {
@@ -153,39 +214,11 @@ std::array<float, 9> normalMatrix(const Matrix& m) {
 
 }  // namespace
 
+// The unlit program and the key light's are built now, the others when first drawn with.
 bool startShader() {
     lights[0].diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
-    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexShader);
-    const GLuint fragment = compile(GL_FRAGMENT_SHADER, fragmentShader);
-    if (vertex == 0 || fragment == 0) {
-        return false;
-    }
-    program = es2.CreateProgram();
-    es2.AttachShader(program, vertex);
-    es2.AttachShader(program, fragment);
-    const char* const attributes[] = {"position", "colour", "normal", "texCoord"};
-    for (GLuint i = 0; i < 4; ++i) {
-        es2.BindAttribLocation(program, i, attributes[i]);
-    }
-    es2.LinkProgram(program);
-    GLint linked = GL_FALSE;
-    es2.GetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = "";
-        es2.GetProgramInfoLog(program, sizeof log, nullptr, log);
-        std::fprintf(stderr, "The layer's shader does not link: %s\n", log);
-        return false;
-    }
-    const auto at = [](const char* name) { return es2.GetUniformLocation(program, name); };
-    uniforms = {at("modelview"),        at("projection"),      at("textureMatrix"),
-                at("normalMatrix"),     at("lighting"),        at("normalise"),
-                at("colourMaterial"),   at("materialAmbient"), at("materialDiffuse"),
-                at("pointViewport"),    at("modelAmbient"),    at("lightOn"),
-                at("lightPosition"),    at("lightAmbient"),    at("lightDiffuse"),
-                at("lightAttenuation"), at("texturing"),       at("image")};
-    es2.UseProgram(program);
-    es2.Uniform1i(uniforms.image, 0);
-    return true;
+    fragment = compile(GL_FRAGMENT_SHADER, "", fragmentShader);
+    return fragment != 0 && build(unlit) && build(1);
 }
 
 void keepTrackedMaterial() {
@@ -194,33 +227,40 @@ void keepTrackedMaterial() {
 }
 
 void prepareDraw(const GLenum mode) {
-    es2.UseProgram(program);
+    int lightsOn = unlit;
+    if (isOn(GL_LIGHTING)) {
+        lightsOn = 0;
+        for (int i = 0; i < lightCount; ++i) {
+            lightsOn |= isOn(static_cast<GLenum>(GL_LIGHT0 + i)) ? 1 << i : 0;
+        }
+    }
+    if (programs[lightsOn].id == 0 && !build(lightsOn)) {
+        lightsOn = unlit;
+    }
+    const Program& program = programs[lightsOn];
+    const Uniforms& u = program.uniforms;
+    es2.UseProgram(program.id);
     const std::array<GLint, 4>& window = viewport();
     const float pixels[4] = {static_cast<float>(window[0]), static_cast<float>(window[1]),
                              mode == GL_POINTS ? static_cast<float>(window[2]) : 0.0f,
                              static_cast<float>(window[3])};
-    es2.Uniform4fv(uniforms.pointViewport, 1, pixels);
-    es2.UniformMatrix4fv(uniforms.modelview, 1, GL_FALSE, modelviewMatrix().data());
-    es2.UniformMatrix4fv(uniforms.projection, 1, GL_FALSE, projectionMatrix().data());
-    es2.UniformMatrix4fv(uniforms.textureMatrix, 1, GL_FALSE, textureMatrix().data());
-    es2.Uniform1i(uniforms.texturing, isOn(GL_TEXTURE_2D) && boundTexture() != 0);
-    const bool lit = isOn(GL_LIGHTING);
-    es2.Uniform1i(uniforms.lighting, lit);
-    if (!lit) {
+    es2.Uniform4fv(u.pointViewport, 1, pixels);
+    es2.UniformMatrix4fv(u.modelview, 1, GL_FALSE, modelviewMatrix().data());
+    es2.UniformMatrix4fv(u.projection, 1, GL_FALSE, projectionMatrix().data());
+    es2.UniformMatrix4fv(u.textureMatrix, 1, GL_FALSE, textureMatrix().data());
+    es2.Uniform1i(u.texturing, isOn(GL_TEXTURE_2D) && boundTexture() != 0);
+    if (lightsOn == unlit) {
         return;
     }
-    es2.UniformMatrix3fv(uniforms.normalMatrix, 1, GL_FALSE,
-                         normalMatrix(modelviewMatrix()).data());
-    es2.Uniform1i(uniforms.normalise, isOn(GL_NORMALIZE));
-    es2.Uniform1i(uniforms.colourMaterial, isOn(GL_COLOR_MATERIAL));
-    es2.Uniform4fv(uniforms.materialAmbient, 1, materialAmbient.data());
-    es2.Uniform4fv(uniforms.materialDiffuse, 1, materialDiffuse.data());
-    es2.Uniform4fv(uniforms.modelAmbient, 1, modelAmbient);
-    GLint on[lightCount];
+    es2.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, normalMatrix(modelviewMatrix()).data());
+    es2.Uniform1i(u.normalise, isOn(GL_NORMALIZE));
+    es2.Uniform1i(u.colourMaterial, isOn(GL_COLOR_MATERIAL));
+    es2.Uniform4fv(u.materialAmbient, 1, materialAmbient.data());
+    es2.Uniform4fv(u.materialDiffuse, 1, materialDiffuse.data());
+    es2.Uniform4fv(u.modelAmbient, 1, modelAmbient);
     float position[4 * lightCount], ambient[4 * lightCount], diffuse[4 * lightCount];
     float attenuation[3 * lightCount];
     for (int i = 0; i < lightCount; ++i) {
-        on[i] = isOn(static_cast<GLenum>(GL_LIGHT0 + i));
         for (int j = 0; j < 4; ++j) {
             position[4 * i + j] = lights[i].position[j];
             ambient[4 * i + j] = lights[i].ambient[j];
@@ -230,11 +270,10 @@ void prepareDraw(const GLenum mode) {
             attenuation[3 * i + j] = lights[i].attenuation[j];
         }
     }
-    es2.Uniform1iv(uniforms.lightOn, lightCount, on);
-    es2.Uniform4fv(uniforms.lightPosition, lightCount, position);
-    es2.Uniform4fv(uniforms.lightAmbient, lightCount, ambient);
-    es2.Uniform4fv(uniforms.lightDiffuse, lightCount, diffuse);
-    es2.Uniform3fv(uniforms.lightAttenuation, lightCount, attenuation);
+    es2.Uniform4fv(u.lightPosition, lightCount, position);
+    es2.Uniform4fv(u.lightAmbient, lightCount, ambient);
+    es2.Uniform4fv(u.lightDiffuse, lightCount, diffuse);
+    es2.Uniform3fv(u.lightAttenuation, lightCount, attenuation);
 }
 
 }  // namespace fixedgl

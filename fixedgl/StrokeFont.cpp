@@ -1,7 +1,7 @@
 // The monospaced Roman stroke font, drawn as GLUT draws it: each strip of a glyph a line
 // strip in the glyph's font units, then a step to the right by the glyph's advance. The glyphs
 // are made at build time from freeglut's sources (StrokeFont.cmake).
-#include <GL/freeglut.h>
+#include <GL/freeglut_std.h>
 
 #include <iterator>
 

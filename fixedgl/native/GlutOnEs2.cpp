@@ -23,25 +23,20 @@ void (*beforeSwap)() = nullptr;
     std::exit(EXIT_FAILURE);
 }
 
-// A configuration that draws OpenGL ES 2 into windows of the window's own visual, with the
-// depth buffer that the game's window asks for.
+// A configuration that draws OpenGL ES 2 into windows of the window's own visual, with a 24-bit
+// depth buffer as GLX gives the game's window: the title's backdrop lies so near the far plane
+// that 16 bits round its depth to the cleared one, and hide it.
 EGLConfig configFor(Display* x, const Window window) {
     XWindowAttributes attributes{};
     XGetWindowAttributes(x, window, &attributes);
     const VisualID visual = XVisualIDFromVisual(attributes.visual);
-    const EGLint wanted[] = {EGL_SURFACE_TYPE,
-                             EGL_WINDOW_BIT,
-                             EGL_RENDERABLE_TYPE,
-                             EGL_OPENGL_ES2_BIT,
-                             EGL_RED_SIZE,
-                             8,
-                             EGL_GREEN_SIZE,
-                             8,
-                             EGL_BLUE_SIZE,
-                             8,
-                             EGL_DEPTH_SIZE,
-                             16,
+    // clang-format off
+    const EGLint wanted[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT,
+                             EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                             EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
+                             EGL_DEPTH_SIZE, 24,
                              EGL_NONE};
+    // clang-format on
     EGLConfig configs[64];
     EGLint count = 0;
     if (!eglChooseConfig(display, wanted, configs, 64, &count) || count == 0) {

@@ -2,7 +2,9 @@
 // (tests/fixedgl/scenes), compared within the tolerance its case states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/fixedgl/Frames.h"
 #include "tests/support/ParamNames.h"
@@ -16,14 +18,31 @@ using fixedgltest::Frame;
 using fixedgltest::Tolerance;
 
 // Every case is held to the exact tolerance: at most `pixels` pixels whose colour differs by
-// more than 2 levels (rasterisation may round a channel differently). Mesa draws the stroke
-// text's lines smoothed and wider, the layer 1 pixel wide and aliased, so cases with text are
-// also held to the near tolerance: at most `pixels` pixels with nothing within half the range
-// of their colour in the other picture within 1 pixel, as a line 1 pixel to the side would be.
+// more than 2 levels (rasterisation may round a channel differently), outside any text. Mesa draws
+// the stroke text's lines smoothed and wider, the layer 1 pixel wide and aliased, so cases with
+// text are also held to the near tolerance: at most `pixels` pixels with nothing within half the
+// range of their colour in the other picture within 1 pixel, as a line 1 pixel to the side would
+// be. Rows of a frame's text, from the top, first to last: the exact tolerance holds outside them.
+struct Rows {
+    int first;
+    int last;
+};
+
 struct Case : testcases::NamedCase {
     Tolerance exact;
     Tolerance near = {128, 1, -1};  // -1: no text, not checked
+    std::vector<Rows> text = {};
 };
+
+// The frame with the text's rows blacked out.
+Frame withoutText(Frame frame, const std::vector<Rows>& text) {
+    for (const Rows& rows : text) {
+        for (int y = rows.first; y <= rows.last && y < frame.height; ++y) {
+            std::fill_n(frame.rgb.begin() + y * frame.width * 3, frame.width * 3, 0);
+        }
+    }
+    return frame;
+}
 
 constexpr Tolerance solid{2, 0, 16};
 
@@ -38,7 +57,9 @@ TEST_P(LayerAgainstMesa, DrawsTheSamePictureWithinTolerance) {
     ASSERT_FALSE(mesa.empty());
     const Frame layer = drawScene(SCENES_ES, c.name, folder.path().string());
     ASSERT_FALSE(layer.empty());
-    EXPECT_LE(differingPixels(mesa, layer, c.exact), c.exact.pixels) << "by the exact tolerance";
+    EXPECT_LE(differingPixels(withoutText(mesa, c.text), withoutText(layer, c.text), c.exact),
+              c.exact.pixels)
+        << "by the exact tolerance";
     if (c.near.pixels >= 0) {
         EXPECT_LE(differingPixels(mesa, layer, c.near), c.near.pixels) << "by the near tolerance";
     }
@@ -70,10 +91,10 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LayerAgainstMesa, ::testing::Values(
     Case{{"texture-lit-list"}, solid},
     Case{{"texture-ambient"}, solid},
     Case{{"attributes"}, solid},
-    Case{{"title-view"}, {2, 0, 1800}, {128, 1, 30}},
+    Case{{"title-view"}, solid, {128, 1, 30}, {{450, 477}}},
     Case{{"stroke-text"}, {2, 0, 19000}, {128, 1, 310}},
-    Case{{"title-frame"}, {2, 0, 7000}, {128, 1, 390}},
-    Case{{"wave-frame"}, {2, 0, 4800}, {128, 1, 100}}),
+    Case{{"title-frame"}, solid, {128, 1, 390}, {{325, 349}, {489, 508}}},
+    Case{{"wave-frame"}, solid, {128, 1, 100}, {{8, 23}, {489, 508}}}),
     ByCaseName());
 // clang-format on
 

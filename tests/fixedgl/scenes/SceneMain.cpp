@@ -21,6 +21,7 @@
 #include "entities/Clock.h"
 #include "tests/fixedgl/scenes/Capture.h"
 #include "tests/fixedgl/scenes/Scenes.h"
+#include "tests/support/GlDriver.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ bool writeFrame(const std::string& path) {
 
 void openWindow(char* program) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // So that the sanitizer build's leak checker can name what Mesa leaves allocated.
+    keepGlDriverLoaded();
     int argc = 1;
     char* argv[] = {program, nullptr};
     glutInit(&argc, argv);
@@ -57,6 +60,7 @@ void openWindow(char* program) {
     glutCreateWindow("fixedgl scenes");
     glutDisplayFunc([] {});
     glutMainLoopEvent();
+    keepLoadedGlDriversLoaded();
     // Rock shapes take the clock into their seeds: a fixed clock gives both programs the same.
     Clock::overrideElapsedMilliseconds(0);
 }
