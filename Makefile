@@ -14,12 +14,15 @@ PACKAGES_TEST := libx11-dev libxtst-dev xvfb xauth
 PACKAGES_TEST += openbox
 PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
+# The harness's test without a terminal hides /dev/pts with mount, which a minimal Debian lacks.
+PACKAGES_TEST += mount
 # The fuzzer adds these (make fuzz).
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
-# The tests on the Debian releases after this one (make test-debian) add the chroot builder.
-PACKAGES_DEBIAN := mmdebstrap
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder and
+# ip, for the chroots' own loopback.
+PACKAGES_DEBIAN := mmdebstrap iproute2
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
