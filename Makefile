@@ -20,9 +20,9 @@ PACKAGES_TEST += mount
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The Debian package and its checks add these to the tests' (make deb, make test-deb).
 PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
-# The tests on the Debian releases after this one (make test-debian) add the chroot builder and
-# ip, for the chroots' own loopback.
-PACKAGES_DEBIAN := mmdebstrap iproute2
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder, the
+# compressor of its cached tarballs and ip, for the chroots' own loopback.
+PACKAGES_DEBIAN := mmdebstrap zstd iproute2
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
