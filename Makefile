@@ -20,12 +20,17 @@ PACKAGES_TEST += $(PACKAGES_GLES)
 PACKAGES_TEST += openbox
 PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
+# The harness's test without a terminal hides /dev/pts with mount, which a minimal Debian lacks.
+PACKAGES_TEST += mount
 # The fuzzer adds these (make fuzz).
 PACKAGES_FUZZ := clang libclang-rt-dev
-# The Debian package and its checks add these to the tests' (make deb, make test-deb).
-PACKAGES_DEB := debhelper dpkg-dev fakeroot lintian
-# The tests on the Debian releases after this one (make test-debian) add the chroot builder.
-PACKAGES_DEBIAN := mmdebstrap
+# The Debian package and its checks add these to the tests' (make deb, make test-deb):
+# dpkg-buildpackage checks that build-essential is installed, and make deb copies the files git
+# tracks.
+PACKAGES_DEB := build-essential git debhelper dpkg-dev fakeroot lintian
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder, the
+# compressor of its cached tarballs and ip, for the chroots' own loopback.
+PACKAGES_DEBIAN := mmdebstrap zstd iproute2
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14

@@ -43,7 +43,19 @@ void loadAndShape(const std::string& path, const bool coloured) {
     mesh.reverseWinding();
 }
 
-// The reader must agree with fscanf's %f, read for read, on whatever the file holds.
+// Whether the C library here reads numbers by the model reader's rule (glibc 2.36's %f, which
+// 2.41 keeps): a dangling exponent is used up, "0x" needs a digit, "nan" is three letters.
+bool libraryFollowsTheRule() {
+    float value = 0.0f;
+    int taken = 0;
+    const bool danglingExponent = std::sscanf("9e", "%f%n", &value, &taken) == 1 && taken == 2;
+    const bool bareHexPrefix = std::sscanf("0xp1", "%f", &value) == 0;
+    const bool nanAlone = std::sscanf("nan(1)", "%f%n", &value, &taken) == 1 && taken == 3;
+    return danglingExponent && bareHexPrefix && nanAlone;
+}
+
+// Where the C library follows the same rule, the reader must agree with its fscanf's %f, read
+// for read, on whatever the file holds.
 void compareWithFscanf(const std::string& path) {
     std::FILE* viaFscanf = std::fopen(path.c_str(), "r");
     std::FILE* viaReader = std::fopen(path.c_str(), "r");
@@ -96,7 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, const std::size_
     }
     writeScratchFile(rawPath, data, size);
     writeScratchFile(rawcPath, data, size);
-    compareWithFscanf(rawPath);
+    static const bool comparable = libraryFollowsTheRule();
+    if (comparable) {
+        compareWithFscanf(rawPath);
+    }
     loadAndShape(rawPath, false);
     loadAndShape(rawcPath, true);
     return 0;

@@ -5,13 +5,12 @@
 
 #include "geometry/Vec3.h"
 
-// Reads the numbers of a model file the way fscanf(file, "%f %f %f", ...) would. The file is
-// read a piece at a time as the numbers are taken, so a file of any length, or one that never
-// ends, costs a bounded amount of memory; keep it open until the reading is done. Plain decimal
-// numbers are converted directly; anything unusual (inf, nan, hex, overflow, a number running
-// into other text) goes through sscanf, so the results match the C library's %f for every
-// number of up to longestNumber characters. A longer run of number characters, which no model
-// holds, can end the reading as text that is not a number does.
+// Reads the numbers of a model file as fscanf(file, "%f %f %f", ...) does with glibc 2.36, by a
+// rule of our own (scanNumber), so that a file gives the same mesh whatever the C library. The
+// file is read a piece at a time as the numbers are taken, so a file of any length, or one that
+// never ends, costs a bounded amount of memory; keep it open until the reading is done. Numbers
+// are rounded to the nearest float, as strtof rounds. A run of number characters longer than
+// longestNumber, which no model holds, can end the reading as text that is not a number does.
 class ModelReader {
 public:
     static constexpr std::size_t longestNumber = std::size_t{1} << 20;
@@ -30,8 +29,14 @@ private:
     bool skipSpace();  // false when the text ends first
     void refill();     // at least longestNumber characters ahead, unless the file ends first
     bool readFloat(float& value);  // false on bad text
-    bool readUnusualFloat(float& value);
-    bool scanFloat(std::size_t window, float& value, std::size_t& consumed) const;
+
+    // One number's text from its first character: where it ends, and its value if it has one.
+    struct NumberText {
+        const char* end = nullptr;
+        bool converted = false;
+        float value = 0.0f;
+    };
+    static NumberText scanNumber(const char* p, const char* end);
 
     std::FILE* file;
     std::string text;  // the part of the file read and not yet taken, from `position` on

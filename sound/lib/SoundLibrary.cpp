@@ -74,6 +74,7 @@ constexpr std::uint64_t largestMixedSampleBytes = std::uint64_t(64) << 20;
 constexpr int lowestSampleRate = 1000;
 constexpr int highestSampleRate = 384000;
 constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
+constexpr char sdlDefaultDeviceSuffix[] = " default playback device";
 
 // A whole WAV file's mark: "RIFF", the size, "WAVE".
 constexpr std::size_t wavMarkSize = 12;
@@ -258,11 +259,18 @@ std::string standInDeviceName() {
     return name;
 }
 
+// Whether the name is one SDL gives a stand-in: the dummy driver's, or the one SDL 3 (under
+// sdl2-compat) lists for a driver's default device whether or not there is one, such as "ALSA
+// default playback device".
+bool isStandIn(const std::string_view name, const std::string& standIn) {
+    return name == standIn || name.ends_with(sdlDefaultDeviceSuffix);
+}
+
 bool listsAnOutputDevice(const std::string& standIn) {
     const int count = SDL_GetNumAudioDevices(0);
     for (int index = 0; index < count; ++index) {
         const char* name = SDL_GetAudioDeviceName(index, 0);
-        if (name && standIn != name) {
+        if (name && !isStandIn(name, standIn)) {
             return true;
         }
     }

@@ -15,6 +15,18 @@ namespace {
 
 using namespace release;
 
+// The words of a formatted page with one space between each two, however the formatter filled
+// and justified its lines: groff 1.23 pads a justified line with double spaces where 1.22 did
+// not.
+std::string wordsOf(const std::string& page) {
+    std::istringstream in(page);
+    std::string words;
+    for (std::string word; in >> word;) {
+        words += (words.empty() ? "" : " ") + word;
+    }
+    return words;
+}
+
 class InstalledDesktopFiles : public StagedInstallTest {
 protected:
     // An installed file's path, quoted for a command line.
@@ -61,10 +73,11 @@ TEST_F(InstalledDesktopFiles, ManualPageFormatsWithoutWarningsAndHasItsSections)
         EXPECT_NE(page.output.find("\n" + std::string(heading) + "\n"), std::string::npos)
             << heading;
     }
+    const std::string words = wordsOf(page.output);
     for (const char* text : {"rubblerun - arcade space shooter", "-geometry", "-display",
                              "SDL_AUDIODRIVER", "VIEWING_GAMMA", "LIBGL_ALWAYS_SOFTWARE",
                              "Unable to open", "Can't load file", "share/games/rubblerun/data"}) {
-        EXPECT_NE(page.output.find(text), std::string::npos) << text;
+        EXPECT_NE(words.find(text), std::string::npos) << text << " in:\n" << page.output;
     }
 }
 
