@@ -28,7 +28,7 @@ add_library(GLUT::GLUT INTERFACE IMPORTED)
 add_library(OpenGL::GL INTERFACE IMPORTED)
 add_library(OpenGL::GLU INTERFACE IMPORTED)
 
-# The two gaps of emscripten's C++ library, filled in one header.
+# What emscripten's C++ library lacks (std::bit_cast), filled in one header.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_CURRENT_LIST_DIR}/LibcxxGaps.h>")
 # No build folder's path in the game's bytes, so that the build is the same from any clone.
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
