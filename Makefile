@@ -20,6 +20,8 @@ PACKAGES_TEST += $(PACKAGES_GLES)
 PACKAGES_TEST += openbox
 PACKAGES_TEST += libgtest-dev libgmock-dev libbenchmark-dev
 PACKAGES_TEST += desktop-file-utils appstream groff-base man-db
+# The harness's test without a terminal hides /dev/pts with mount, which a minimal Debian lacks.
+PACKAGES_TEST += mount
 # The fuzzer adds these (make fuzz).
 PACKAGES_FUZZ := clang libclang-rt-dev
 # The texture's fuzz target uploads into a context of Mesa's made through EGL, with no window.
@@ -28,8 +30,9 @@ PACKAGES_FUZZ += libegl-dev libegl-mesa0
 # dpkg-buildpackage checks that build-essential is installed, and make deb copies the files git
 # tracks.
 PACKAGES_DEB := build-essential git debhelper dpkg-dev fakeroot lintian
-# The tests on the Debian releases after this one (make test-debian) add the chroot builder.
-PACKAGES_DEBIAN := mmdebstrap
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder, the
+# compressor of its cached tarballs and ip, for the chroots' own loopback.
+PACKAGES_DEBIAN := mmdebstrap zstd iproute2
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
@@ -41,6 +44,13 @@ PACKAGES := $(PACKAGES_PLAY) $(PACKAGES_TEST) $(PACKAGES_FUZZ) $(PACKAGES_DEB) $
 # zip packer and Wine for the tests. Installed only by those targets.
 WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix \
 	libz-mingw-w64-dev dpkg-dev googletest nsis zip wine64
+
+# What the browser build (make web, make play-web, make test-web) needs besides: emscripten,
+# apt-get source's unpacker, Node to run the compiler and the tests, and chromium, headless, for
+# the tests. npm installs the tests' browser driver (tests/web/package.json) into the build
+# folder; it comes with Debian's npm package, or with the Node that is installed instead of
+# Debian's. Installed only by those targets.
+WEB_PACKAGES := cmake make emscripten dpkg-dev nodejs chromium
 
 JOBS ?= $(shell nproc)
 XVFB_RUN := xvfb-run -a -s "$(shell sh tests/xvfb-screen)"
@@ -281,9 +291,44 @@ test-windows: windows deps-test
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-reproducible $(WINDOWS_BUILD)
 
+# The browser game, built with emscripten in build-web/: the libraries it links are built once
+# from Debian's source packages (web/build-libraries), then the game through the GL 1.1 layer,
+# its page and build-web/rubblerun-VERSION-web.zip. make play-web serves the page on this
+# machine; make test-web plays it in headless chromium.
+.PHONY: web web-deps play-web test-web bench-web
+WEB_BUILD := build-web
+WEB_PORT ?= 8000
+WEB_CONFIGURE := emcmake cmake -S . -B $(WEB_BUILD)/game -DCMAKE_BUILD_TYPE=Release \
+	-DBUILD_TESTING=OFF -DRUBBLERUN_WEB_PREFIX=$(CURDIR)/$(WEB_BUILD)/prefix \
+	-DRUBBLERUN_WEB_RELEASE_DIR=$(CURDIR)/$(WEB_BUILD) -DRUBBLERUN_WERROR=$(WERROR)
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web-deps:
+	@$(call install_missing,$(WEB_PACKAGES))
+	@command -v npm >/dev/null 2>&1 || { $(call install_missing,npm); }
+
+web: web-deps
+	@$(AS_OWNER) env JOBS=$(JOBS) web/build-libraries $(WEB_BUILD)
+	@$(AS_OWNER) env $(WEB_ENV) $(WEB_CONFIGURE) >/dev/null
+	@$(AS_OWNER) env $(WEB_ENV) cmake --build $(WEB_BUILD)/game -j$(JOBS) --target release \
+	  -- --no-print-directory
+	@ls $(WEB_BUILD)/rubblerun-*-web.zip
+
+play-web: web
+	@$(AS_OWNER) node tests/web/serve.js $(WEB_BUILD)/game/site/Rubblerun $(WEB_PORT)
+
+# The page in headless chromium, driven by playwright-core (installed by npm into the build
+# folder, without a browser of its own), against the native game's frames from build/.
+test-web: web deps-test
+	@$(AS_OWNER) env JOBS=$(JOBS) tests/web/run $(WEB_BUILD)
+
+# The browser game's figures: download size, start-up against the native game's, frames
+# against the refresh and sound underruns under SwiftShader (bench/web).
+bench-web: web deps-test
+	@$(AS_OWNER) env JOBS=$(JOBS) bench/web/run $(WEB_BUILD)
+
 # Every C++ file as clang-format writes it (tests/check-format names any that is not).
 check-format: deps-format
 	@tests/check-format
 
 clean:
-	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD)
+	rm -rf build build-sanitize build-fuzz $(WINDOWS_BUILD) $(WEB_BUILD)

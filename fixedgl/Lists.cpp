@@ -26,7 +26,9 @@ struct List {
     GLuint buffer = 0;
 };
 
-std::map<GLuint, List> lists;
+// Never destroyed: the game deletes its lists in its screens' destructors at exit, which may run
+// after this file's objects are gone.
+std::map<GLuint, List>& lists = *new std::map<GLuint, List>;
 GLuint nextName = 1;
 
 // The list being compiled, with its vertices until glEndList puts them in its buffer.
