@@ -19,6 +19,11 @@ constexpr std::uint64_t fullMantissa = std::uint64_t{1} << 56;
 constexpr int floatMantissaBits = 24;
 constexpr int largestFloatExponent = 127;
 constexpr int smallestNormalExponent = -126;
+// Up to 7 decimal digits fit a float's mantissa exactly, and so do the powers of ten up to 10^10.
+constexpr std::size_t exactDecimalDigits = 7;
+constexpr long long largestExactPowerOfTen = 10;
+constexpr float exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // White space as %f skips it in the C locale.
 bool isSpace(const char c) {
@@ -119,6 +124,14 @@ float decimalFloat(const char* from, const char* const to, long long exponent) {
     }
     if (digits.empty()) {
         return 0.0f;
+    }
+    // Most numbers in a model: the mantissa and the power of ten are both exact floats, so one
+    // multiplication or division rounds as strtof does.
+    if (digits.size() <= exactDecimalDigits && exponent >= -largestExactPowerOfTen &&
+        exponent <= largestExactPowerOfTen) {
+        const auto mantissa = static_cast<float>(std::stoul(digits));
+        const float scale = exactPowersOfTen[exponent < 0 ? -exponent : exponent];
+        return exponent < 0 ? mantissa / scale : mantissa * scale;
     }
     digits += 'e' + std::to_string(exponent);
     return std::strtof(digits.c_str(), nullptr);
