@@ -51,35 +51,6 @@ const SoundTable recordingTable{{SoundOrdinal::playModule, recordMusic},
 
 }  // namespace
 
-void RecordingMode::onKey(const int key) {
-    calls.push_back("key " + std::to_string(key));
-}
-void RecordingMode::onSpecialKey(const int key) {
-    calls.push_back("special " + std::to_string(key));
-}
-void RecordingMode::onSpecialKeyUp(const int key) {
-    calls.push_back("special up " + std::to_string(key));
-}
-void RecordingMode::onReshape(const int newWidth, const int newHeight) {
-    width = newWidth;
-    height = newHeight;
-    calls.push_back("reshape " + std::to_string(newWidth) + " " + std::to_string(newHeight));
-}
-void RecordingMode::onEnter(const int score, const int lives) {
-    currentAtEnter = currentMode == this;
-    calls.push_back("enter " + std::to_string(score) + " " + std::to_string(lives));
-}
-void RecordingMode::onLeave() {
-    calls.emplace_back("leave");
-}
-int RecordingMode::draw() {
-    calls.emplace_back("draw");
-    return 0;
-}
-void RecordingMode::update(const int elapsed) {
-    calls.push_back("update " + std::to_string(elapsed));
-}
-
 SoundRecorder::SoundRecorder() {
     resetSoundState();
     installSoundTable(recordingTable);
