@@ -1,7 +1,7 @@
 #pragma once
 
-// Helpers shared by the screen tests: a sound table that records the cues the game plays, and
-// (tests/support/RecordingMode.h) a mode that records what reaches it.
+// Helpers shared by the screen tests: the cues the game plays, read from the fake sound
+// library, and (tests/support/RecordingMode.h) a mode that records what reaches it.
 
 #include <string>
 #include <vector>
