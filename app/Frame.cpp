@@ -2,6 +2,7 @@
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
+#include "app/Keys.h"
 #include "app/SystemMenu.h"
 #include "game/KeyModifiers.h"
 #include "geometry/Random.h"
@@ -22,16 +23,11 @@ constexpr int initialWindowHeight = 512;
 constexpr unsigned int displayMode = GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH;
 constexpr const char* windowTitle = "Rubblerun";
 
-constexpr unsigned char escapeKey = 27;
 constexpr unsigned char enterKey = 13;
 constexpr int fullScreenKey = GLUT_KEY_F11;
 
 FrameClock processClock;
 FrameTimes processFrameTimes;
-
-// Set once the game has begun to quit: freeglut reports the window's closing again while the
-// process exits, and sound must be shut down only once.
-bool quitting = false;
 
 int readClock() {
     return glutGet(GLUT_ELAPSED_TIME);
@@ -69,11 +65,12 @@ int runGame(int argc, char** argv, Mode& title) {
     // freeglut closes the window while the process exits and reports it as a close; an exit
     // already under way (a missing model or texture) must keep its own status. Registered
     // after freeglut's own exit handler, this runs before it.
-    std::atexit([] { quitting = true; });
+    std::atexit(exitUnderWay);
     registerCallbacks();
     Random::seed(static_cast<std::uint32_t>(std::time(nullptr)));
     currentMode->onEnter(0, 0);
-    Gamepads::start(title);
+    Keys::setTitle(title);
+    Gamepads::start();
     glutMainLoop();
     return 0;
 }
@@ -100,13 +97,10 @@ void visibilityCallback(const int state) {
 }
 
 void keyboardCallback(const unsigned char key, int, int) {
-    if (key == escapeKey) {
-        quitGame();
-    }
     if (key == enterKey && (KeyModifiers::current() & GLUT_ACTIVE_ALT) != 0) {
         glutFullScreenToggle();
     }
-    currentMode->onKey(key);
+    Keys::press(key);
 }
 
 void specialCallback(const int key, int, int) {
@@ -126,16 +120,9 @@ void specialUpCallback(const int key, int, int) {
 }
 
 void closeCallback() {
-    if (!quitting) {
+    if (!quitting()) {
         quitGame();
     }
-}
-
-void quitGame() {
-    quitting = true;
-    shutDownSound();
-    // The exit runs the screens' destructions, the title screen first.
-    std::exit(EXIT_SUCCESS);
 }
 
 void drawFrame(const int elapsed) {

@@ -14,7 +14,8 @@ void reshapeCallback(int width, int height);
 void displayCallback();
 void idleCallback();  // also reads the gamepads
 void visibilityCallback(int state);
-// Escape quits before any mode sees it; Alt+Enter toggles full screen and still reaches the mode.
+// Alt+Enter toggles full screen; every key then goes through Keys, where Escape quits before
+// any mode sees it.
 void keyboardCallback(unsigned char key, int x, int y);
 // F11 toggles full screen and still reaches the mode. Special keys go through HeldKeys, which
 // the gamepads share.
@@ -22,9 +23,6 @@ void specialCallback(int key, int x, int y);
 void specialUpCallback(int key, int x, int y);
 // Closing the window through the window system quits like Escape.
 void closeCallback();
-
-// Shuts sound down and ends the process with status 0.
-[[noreturn]] void quitGame();
 
 // One frame after the clock: clear, update and draw the current mode, the frame-rate line,
 // swap. Needs a current GLUT window.

@@ -7,9 +7,8 @@
 #include <array>
 #include <vector>
 
-#include "app/Frame.h"
 #include "app/HeldKeys.h"
-#include "game/KeyModifiers.h"
+#include "app/Keys.h"
 #include "screen/Mode.h"
 
 namespace {
@@ -21,8 +20,6 @@ constexpr std::uint64_t quitHold = 1000;      // milliseconds Back is held to qu
 constexpr std::uint64_t repeatDelay = 500;    // milliseconds before a held control repeats
 constexpr std::uint64_t repeatInterval = 40;  // milliseconds between repeats
 constexpr int eventsPerRead = 64;
-
-constexpr unsigned char keyPause = 'p';
 
 enum Control {
     turnLeft,
@@ -75,19 +72,12 @@ struct Pad {
 };
 
 bool started = false;
-const Mode* titleScreen = nullptr;
 std::vector<Pad> pads;
 
 Pad* findPad(const SDL_JoystickID id) {
     const auto pad =
         std::find_if(pads.begin(), pads.end(), [&](const Pad& each) { return each.id == id; });
     return pad != pads.end() ? &*pad : nullptr;
-}
-
-// An ordinary key, through the keyboard's entry point, with no modifier held.
-void typeKey(const unsigned char key) {
-    const KeyModifiers::Held none(0);
-    keyboardCallback(key, 0, 0);
 }
 
 void pressSteering(const Pad& pad, const int control) {
@@ -102,9 +92,9 @@ void press(Pad& pad, const int control, const std::uint64_t now) {
     if (steers(control)) {
         pressSteering(pad, control);
     } else if (control == fire) {
-        typeKey(keySpace);
+        Keys::press(keySpace);
     } else if (control == start) {
-        typeKey(currentMode == titleScreen ? keySpace : keyPause);
+        Keys::pressStart();
     }
 }
 
@@ -259,7 +249,7 @@ void holdOn(Pad& pad, const std::uint64_t now) {
         }
         if (control == fire) {
             pad.nextRepeat[c] = now + repeatInterval;
-            typeKey(keySpace);
+            Keys::press(keySpace);
         } else if (steers(control) && HeldKeys::pressedLast(HeldKeys::Holder{pad.source(), control},
                                                             heldKeys[c].key)) {
             pad.nextRepeat[c] = now + repeatInterval;
@@ -272,8 +262,7 @@ void holdOn(Pad& pad, const std::uint64_t now) {
 
 namespace Gamepads {
 
-bool start(const Mode& title) {
-    titleScreen = &title;
+bool start() {
     if (!started) {
         // SDL would turn SIGINT and SIGTERM into quit events that the game never reads.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -2,11 +2,10 @@
 
 #include <cstdint>
 
-class Mode;
-
 // Gamepads, through SDL's game controller support, which gives the common pads one layout.
-// Each pad presses the keys a keyboard player would, through the keyboard's own entry points,
-// so every rule sees one kind of input:
+// Each pad presses the keys a keyboard player would, through the entries the keyboard's
+// callbacks use too (HeldKeys for the steering, Keys for the rest), so every rule sees one kind
+// of input:
 //
 //   D-pad left / right, left stick left / right   Left / Right: turn
 //   D-pad up, left stick up                       Up: thrust
@@ -22,9 +21,9 @@ class Mode;
 // connected steers. Everything runs on the thread that calls start and poll.
 namespace Gamepads {
 
-// Starts SDL's game controller support; title is the screen on which Start means Space.
-// False, without a word, where SDL cannot: the game plays on the keyboard alone.
-bool start(const Mode& title);
+// Starts SDL's game controller support. False, without a word, where SDL cannot: the game
+// plays on the keyboard alone.
+bool start();
 
 // Takes every event SDL holds for the pads, then what held controls do over time. Once a pass
 // of the main loop; does nothing until start has succeeded.

@@ -19,10 +19,20 @@ constexpr Vec3 white{1.0f, 1.0f, 1.0f};
 constexpr Vec3 green{0.0f, 1.0f, 0.0f};
 constexpr Vec3 red{1.0f, 0.0f, 0.0f};
 
-// The draws every piece takes after its velocity: axis, then spin.
-void tumble(Debris& piece) {
-    piece.axis = randomAxis();
-    piece.spin = debrisMinSpin + debrisSpinRange * Random::uniform();
+// Which part of a piece's velocity is drawn first: y for a rock's pieces, x for the ship's.
+enum class FirstDraw { x, y };
+
+// One piece in front of the effects: its velocity drawn in that order, then its axis and spin.
+void addPiece(const Vec3& position, const Vec3& colour, const FirstDraw first,
+              EntityList& effects) {
+    auto piece = std::make_unique<Debris>(colour);
+    piece->position = position;
+    const float a = debrisSpread * Random::symmetric();
+    const float b = debrisSpread * Random::symmetric();
+    piece->velocity = first == FirstDraw::x ? Vec3{a, b, 0.0f} : Vec3{b, a, 0.0f};
+    piece->axis = randomAxis();
+    piece->spin = debrisMinSpin + debrisSpinRange * Random::uniform();
+    effects.push_front(std::move(piece));
 }
 
 }  // namespace
@@ -36,14 +46,7 @@ void addRockBreakFlash(const Vec3& position, EntityList& effects) {
 
 void addRockBreakDebris(const Vec3& position, EntityList& effects) {
     for (int k = 0; k < rockBreakPieces; ++k) {
-        auto piece = std::make_unique<Debris>(white);
-        piece->position = position;
-        // y is drawn before x here
-        const float vy = debrisSpread * Random::symmetric();
-        const float vx = debrisSpread * Random::symmetric();
-        piece->velocity = Vec3{vx, vy, 0.0f};
-        tumble(*piece);
-        effects.push_front(std::move(piece));
+        addPiece(position, white, FirstDraw::y, effects);
     }
 }
 
@@ -53,13 +56,6 @@ void explodeShip(const Vec3& shipPosition, const Vec3& rockPosition, EntityList&
     effects.push_back(std::move(flash));
 
     for (int k = 0; k < shipLossPieces; ++k) {
-        auto piece = std::make_unique<Debris>(k % 2 == 0 ? green : red);
-        piece->position = shipPosition;
-        // x is drawn before y here, unlike a rock's pieces
-        const float vx = debrisSpread * Random::symmetric();
-        const float vy = debrisSpread * Random::symmetric();
-        piece->velocity = Vec3{vx, vy, 0.0f};
-        tumble(*piece);
-        effects.push_front(std::move(piece));
+        addPiece(shipPosition, k % 2 == 0 ? green : red, FirstDraw::x, effects);
     }
 }

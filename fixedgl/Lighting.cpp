@@ -140,20 +140,30 @@ std::array<float, 4> materialAmbient{0.2f, 0.2f, 0.2f, 1.0f};
 std::array<float, 4> materialDiffuse{0.8f, 0.8f, 0.8f, 1.0f};
 constexpr float modelAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 
+// Whether a shader compiled or a program linked (status: GL_COMPILE_STATUS or GL_LINK_STATUS,
+// read and logged through the shader's or the program's own two queries); if not, says so on
+// standard error with the driver's log, the failure named by what ("compile", "link").
+bool succeeded(const GLuint id, const GLenum status, const decltype(es2.GetShaderiv) getStatus,
+               const decltype(es2.GetShaderInfoLog) getLog, const char* what) {
+    GLint done = GL_FALSE;
+    getStatus(id, status, &done);
+    if (done == GL_TRUE) {
+        return true;
+    }
+    char log[1024] = "";
+    getLog(id, sizeof log, nullptr, log);
+    std::fprintf(stderr, "The layer's shader does not %s: %s\n", what, log);
+    return false;
+}
+
 GLuint compile(const GLenum kind, const std::string& header, const char* body) {
     const GLuint shader = es2.CreateShader(kind);
     const char* const sources[] = {header.c_str(), body};
     es2.ShaderSource(shader, 2, sources, nullptr);
     es2.CompileShader(shader);
-    GLint compiled = GL_FALSE;
-    es2.GetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        char log[1024] = "";
-        es2.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-        std::fprintf(stderr, "The layer's shader does not compile: %s\n", log);
-        return 0;
-    }
-    return shader;
+    return succeeded(shader, GL_COMPILE_STATUS, es2.GetShaderiv, es2.GetShaderInfoLog, "compile")
+               ? shader
+               : 0;
 }
 
 // Builds the program for a set of lights on (unlit: none, without lighting); false if it does
@@ -173,12 +183,7 @@ bool build(const int lightsOn) {
         es2.BindAttribLocation(id, i, attributes[i]);
     }
     es2.LinkProgram(id);
-    GLint linked = GL_FALSE;
-    es2.GetProgramiv(id, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        char log[1024] = "";
-        es2.GetProgramInfoLog(id, sizeof log, nullptr, log);
-        std::fprintf(stderr, "The layer's shader does not link: %s\n", log);
+    if (!succeeded(id, GL_LINK_STATUS, es2.GetProgramiv, es2.GetProgramInfoLog, "link")) {
         return false;
     }
     const auto at = [id](const char* name) { return es2.GetUniformLocation(id, name); };

@@ -20,7 +20,6 @@ constexpr int respawnDelay = 2000;   // milliseconds before a lost ship may retu
 constexpr float turnRate = 180.0f;   // degrees per second
 constexpr float starfieldDepth = -50.0f;
 constexpr float rockSpeedSpan = 40.0f;  // -20 to 20 units per second on each axis
-constexpr int keyPause = 'p';
 
 // Runs step on each entity of a list, and removes and destroys those that have ended by then.
 template <typename List, typename Step>

@@ -109,8 +109,9 @@ void readModel(Mesh& mesh, const char* path, const bool coloured, const int tria
 // equality of positionLess, so 0 and -0 are one key and nothing else merges; summing in corner
 // order gives the same floats as an ordered map of positions would, in linear time. (A position
 // with a NaN coordinate, which no ordering can place, is kept apart by its bit pattern.) Open
-// addressing in one flat array, rather than std::unordered_map with a node per position: with the
-// map, a large rock and its six prepared children took 16% longer to build.
+// addressing in one flat array, rather than std::unordered_map with a node per position: the
+// table is built for every rock made, and the map would allocate once a position where this
+// allocates twice a table (bench/geometry's BM_RockWithItsChildren times a rock and its children).
 class PositionTable {
 public:
     explicit PositionTable(const std::size_t corners) : slots(slotCountFor(corners), emptySlot) {

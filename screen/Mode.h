@@ -20,6 +20,8 @@ public:
 
 // The key that starts a game on the title screen and fires in the game.
 constexpr int keySpace = ' ';
+// The key that pauses and resumes a game.
+constexpr int keyPause = 'p';
 
 // The screen that receives every callback; read it afresh each time, never keep a copy.
 extern Mode* currentMode;

@@ -32,7 +32,7 @@ std::vector<SDL_Joystick*> plugInPads(const int count) {
 void BM_StartAndStop(benchmark::State& state) {
     currentMode = &quietScreen;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Gamepads::start(quietScreen));
+        benchmark::DoNotOptimize(Gamepads::start());
         Gamepads::stop();
     }
     currentMode = nullptr;
@@ -41,7 +41,7 @@ BENCHMARK(BM_StartAndStop)->Unit(benchmark::kMillisecond);
 
 void BM_PollWithoutAPad(benchmark::State& state) {
     currentMode = &quietScreen;
-    if (!Gamepads::start(quietScreen)) {
+    if (!Gamepads::start()) {
         state.SkipWithError("no game controller support");
         return;
     }
@@ -57,7 +57,7 @@ BENCHMARK(BM_PollWithoutAPad)->Unit(benchmark::kMicrosecond);
 // Each pass, both sticks swing from one side to the other: a press and a release a pad.
 void BM_PollTwoPadsSwinging(benchmark::State& state) {
     currentMode = &quietScreen;
-    if (!Gamepads::start(quietScreen)) {
+    if (!Gamepads::start()) {
         state.SkipWithError("no game controller support");
         return;
     }

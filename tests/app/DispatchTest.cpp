@@ -1,4 +1,5 @@
 #include "app/Frame.h"
+#include "app/HeldKeys.h"
 #include "screen/Mode.h"
 #include "tests/app/SoundHooks.h"
 #include "tests/support/ParamNames.h"
@@ -17,8 +18,6 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class Dispatch : public RecordingScreens {};
-
 class KeyDispatch : public RecordingScreens, public ::testing::WithParamInterface<unsigned char> {};
 
 TEST_P(KeyDispatch, ReachesOnKeyUnchanged) {
@@ -30,33 +29,45 @@ TEST_P(KeyDispatch, ReachesOnKeyUnchanged) {
 INSTANTIATE_TEST_SUITE_P(Keys, KeyDispatch,
                          ::testing::Values(' ', 'p', 'P', 0, 26, 28, 127, 128, 255));
 
-TEST_F(Dispatch, SpecialKeysAndReleasesReachTheirOperations) {
-    specialCallback(GLUT_KEY_LEFT, 1, 2);
-    specialUpCallback(GLUT_KEY_LEFT, 1, 2);
-    specialCallback(GLUT_KEY_F1, 1, 2);
-    specialUpCallback(GLUT_KEY_UP, 1, 2);
-    EXPECT_EQ(log, (Log{"title.onSpecialKey(" + std::to_string(GLUT_KEY_LEFT) + ")",
-                        "title.onSpecialKeyUp(" + std::to_string(GLUT_KEY_LEFT) + ")",
-                        "title.onSpecialKey(" + std::to_string(GLUT_KEY_F1) + ")",
-                        "title.onSpecialKeyUp(" + std::to_string(GLUT_KEY_UP) + ")"}));
-}
+struct CallbackCase {
+    std::string name;
+    void (*call)();
+    std::string operation;  // what the current mode hears, e.g. "onReshape(800,600)"
 
-TEST_F(Dispatch, ReshapePassesTheSizeThrough) {
-    reshapeCallback(800, 600);
-    reshapeCallback(0, 0);
-    EXPECT_EQ(log, (Log{"title.onReshape(800,600)", "title.onReshape(0,0)"}));
-}
+    friend void PrintTo(const CallbackCase& c, std::ostream* out) { *out << c.name; }
+};
 
-TEST_F(Dispatch, EveryCallbackReachesTheModeCurrentWhenItRuns) {
-    keyboardCallback('a', 0, 0);
+// Every callback reaches its operation on the mode current when it runs, read afresh each time.
+class CallbackDispatch : public RecordingScreens,
+                         public ::testing::WithParamInterface<CallbackCase> {
+protected:
+    void TearDown() override {
+        HeldKeys::forgetAll();
+        RecordingScreens::TearDown();
+    }
+};
+
+TEST_P(CallbackDispatch, ReachesTheModeCurrentWhenItRuns) {
+    GetParam().call();
     currentMode = &game;
-    keyboardCallback('b', 0, 0);
-    specialCallback(GLUT_KEY_RIGHT, 0, 0);
-    reshapeCallback(10, 20);
-    EXPECT_EQ(log, (Log{"title.onKey(97)", "game.onKey(98)",
-                        "game.onSpecialKey(" + std::to_string(GLUT_KEY_RIGHT) + ")",
-                        "game.onReshape(10,20)"}));
+    GetParam().call();
+    EXPECT_EQ(log, (Log{"title." + GetParam().operation, "game." + GetParam().operation}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Callbacks, CallbackDispatch,
+    ::testing::Values(
+        CallbackCase{"Key", [] { keyboardCallback('a', 0, 0); }, "onKey(97)"},
+        CallbackCase{"SpecialKey", [] { specialCallback(GLUT_KEY_LEFT, 1, 2); },
+                     "onSpecialKey(" + std::to_string(GLUT_KEY_LEFT) + ")"},
+        // keys that neither screen uses, and releases of keys never pressed, arrive as well
+        CallbackCase{"UnusedSpecialKey", [] { specialCallback(GLUT_KEY_F1, 1, 2); },
+                     "onSpecialKey(" + std::to_string(GLUT_KEY_F1) + ")"},
+        CallbackCase{"SpecialKeyUp", [] { specialUpCallback(GLUT_KEY_UP, 1, 2); },
+                     "onSpecialKeyUp(" + std::to_string(GLUT_KEY_UP) + ")"},
+        CallbackCase{"Reshape", [] { reshapeCallback(800, 600); }, "onReshape(800,600)"},
+        CallbackCase{"ReshapeToNothing", [] { reshapeCallback(0, 0); }, "onReshape(0,0)"}),
+    ByCaseName{});
 
 struct QuitPath {
     std::string name;

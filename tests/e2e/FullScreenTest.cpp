@@ -17,6 +17,7 @@ namespace {
 using namespace endtoend;
 using screens::isLightBlue;
 using screens::isLit;
+using screens::movingPixels;
 using screens::showsPrompt;
 
 // A screen taller than wide, so the full-screen game shows room above and below its square
@@ -132,18 +133,6 @@ TEST_F(FullScreen, AltEnterTogglesItOnTheTitleScreenToo) {
         game.waitForImage([](const Image& i) { return sized(i, window) && showsPrompt(i); }));
     game.tap("Escape");
     expectCleanExit(game);
-}
-
-// Pixels that change between two pictures taken a little apart, leaving out the frame-rate
-// line and the twinkling stars.
-int movingPixels(Game& game, const Milliseconds apart) {
-    const Image before = game.grab();
-    std::this_thread::sleep_for(apart);
-    const Image after = game.grab();
-    if (before.width != after.width || before.height != after.height) {
-        return before.width * before.height;
-    }
-    return screens::changedPatchPixels(before, after, 0, 30, before.width, before.height);
 }
 
 // Neither key is one of the game's: a paused game stays paused through both toggles.

@@ -22,6 +22,7 @@ namespace {
 using namespace endtoend;
 using screens::fireUntilShotsShow;
 using screens::isLit;
+using screens::movingPixels;
 using screens::shipPixels;
 using screens::shotPixels;
 using screens::showsPrompt;
@@ -132,15 +133,6 @@ TEST_F(GameScreen, ShootingARockGrowsTheScoreByItsValue) {
     ASSERT_TRUE(line);
     ASSERT_NE(line->score, 0) << "no rock hit in 30 volleys";
     EXPECT_TRUE(firstVolleyScores.count(line->score)) << "score " << line->score;
-}
-
-// Pixels that change between two pictures taken a little apart, leaving out the frame-rate
-// line at the bottom and the twinkling stars.
-int movingPixels(Game& game, const Milliseconds apart = 250ms) {
-    const Image before = game.grab();
-    std::this_thread::sleep_for(apart);
-    const Image after = game.grab();
-    return screens::changedPatchPixels(before, after, 0, 30, before.width, before.height);
 }
 
 TEST_F(GameScreen, PauseFreezesTheFieldAndASecondPResumesIt) {

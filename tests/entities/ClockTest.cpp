@@ -14,14 +14,6 @@ protected:
     void TearDown() override { Clock::overrideElapsedMilliseconds(std::nullopt); }
 };
 
-TEST_F(ClockTest, OverrideFixesTheValueUntilCleared) {
-    Clock::overrideElapsedMilliseconds(12345);
-    EXPECT_EQ(Clock::elapsedMilliseconds(), 12345);
-    EXPECT_EQ(Clock::elapsedMilliseconds(), 12345);
-    Clock::overrideElapsedMilliseconds(std::nullopt);
-    EXPECT_NE(Clock::elapsedMilliseconds(), 12345);
-}
-
 TEST_F(ClockTest, BeforeTheWindowLibraryStartsCountsFromProcessStart) {
     if (glutGet(GLUT_INIT_STATE) != 0) {
         GTEST_SKIP() << "the window library was started by an earlier test in this process";

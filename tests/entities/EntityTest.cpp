@@ -129,15 +129,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereCase{"UnequalRadiiOverlapping", {-10, 0, 0}, 3, {1.9f, 0, 0}, 9, true}),
     ByCaseName{});
 
-TEST(SphereTestState, IgnoresAliveAndRecordsBothCentres) {
+// Lost ships and spent shots still collide: the callers decide who counts. And each test reads
+// where the two are now, not where an earlier test found them.
+TEST(SphereTestState, IgnoresAliveAndFollowsTheCurrentPositions) {
     Entity a(Vec3{1, 2, 3}, 0, Vec3{});
     Entity b(Vec3{1.5f, 2, 3}, 0, Vec3{});
     a.alive = false;
     b.alive = false;
     EXPECT_TRUE(a.collides(b));
-    EXPECT_EQ(a.bounds.centre.x, 1.0f);
-    EXPECT_EQ(b.bounds.centre.x, 1.5f);
-    EXPECT_EQ(b.bounds.centre.z, 3.0f);
+    b.position = Vec3{1, 2, 5.5f};
+    EXPECT_FALSE(a.collides(b));
+    EXPECT_FALSE(b.collides(a));
+    a.position = Vec3{1, 2, 4};
+    EXPECT_TRUE(b.collides(a));
 }
 
 }  // namespace

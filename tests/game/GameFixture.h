@@ -30,7 +30,8 @@ protected:
     void loseShip(int livesLeft);
 
     SoundRecorder sound;
-    RecordingMode title;
+    std::vector<std::string> titleCalls;
+    RecordingMode title{"title", titleCalls};
     std::unique_ptr<GameMode> game;
 };
 

@@ -410,7 +410,7 @@ TEST_F(Pause, GameCannotEndWhilePaused) {
     game->onKey('p');
     game->update(5000);
     EXPECT_EQ(currentMode, game.get());
-    EXPECT_TRUE(title.calls.empty());
+    EXPECT_TRUE(titleCalls.empty());
 }
 
 // ---- game over -----------------------------------------------------------------------------
@@ -428,7 +428,7 @@ TEST_F(GameOver, LosingTheLastShipHandsOverToTheTitleInsideTheUpdate) {
     game->update(1000);
     game->update(1000);
     EXPECT_EQ(currentMode, game.get()) << "2000 ms are not yet more than 2000 ms";
-    EXPECT_TRUE(title.calls.empty());
+    EXPECT_TRUE(titleCalls.empty());
 
     // a rock's flash still holding an explosion light
     auto flash = std::make_unique<Flash>();
@@ -440,7 +440,8 @@ TEST_F(GameOver, LosingTheLastShipHandsOverToTheTitleInsideTheUpdate) {
     game->update(1);
 
     EXPECT_EQ(currentMode, &title);
-    EXPECT_EQ(title.calls, (std::vector<std::string>{"enter 0 0", "reshape 640 480"}));
+    EXPECT_EQ(titleCalls,
+              (std::vector<std::string>{"title.onEnter(0,0)", "title.onReshape(640,480)"}));
     EXPECT_TRUE(title.currentAtEnter);
     EXPECT_EQ(LightSlots::holder(0), nullptr) << "leaving the game frees the explosion lights";
     EXPECT_FALSE(glIsEnabled(GL_LIGHT1));
@@ -455,7 +456,7 @@ TEST_F(GameOver, LivesLeftMeanTheShipWaitsForSpaceForever) {
     game->update(10000);
     EXPECT_EQ(currentMode, game.get());
     EXPECT_FALSE(game->ship->alive);
-    EXPECT_TRUE(title.calls.empty());
+    EXPECT_TRUE(titleCalls.empty());
 }
 
 }  // namespace

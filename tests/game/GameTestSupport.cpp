@@ -1,16 +1,16 @@
 #include "tests/game/GameTestSupport.h"
 
 #include <iterator>
-#include <string_view>
+#include <map>
 
 #include "sound/Sound.h"
+#include "tests/support/sound/FakeSound.h"
 
 namespace gametest {
 
 namespace {
 
-// Each cue by the effect file whose sample it plays; a loaded file's handle is its place here
-// plus one.
+// Each cue by the effect file whose sample it plays.
 struct Effect {
     const char* file;
     const char* cue;
@@ -18,73 +18,26 @@ struct Effect {
 constexpr Effect effects[] = {
     {"data/fire.wav", "fire"}, {"data/shipexplode.wav", "ship"}, {"data/explode.wav", "rock"}};
 
-std::vector<std::string> recordedCues;
-
-SoundWord recordMusic(SoundWord, SoundWord, SoundWord) {
-    recordedCues.emplace_back("music");
-    return 0;
-}
-
-SoundWord loadEffect(const SoundWord file, const SoundWord handleOut, SoundWord) {
-    SoundWord handle = 0;
-    for (std::size_t i = 0; i < std::size(effects); ++i) {
-        if (std::string_view(reinterpret_cast<const char*>(file)) == effects[i].file) {
-            handle = i + 1;
-        }
-    }
-    *reinterpret_cast<SoundWord*>(handleOut) = handle;
-    return handle != 0 ? 0 : 1;
-}
-
-SoundWord recordPlay(SoundWord, const SoundWord sample, SoundWord) {
-    if (sample >= 1 && sample <= std::size(effects)) {
-        recordedCues.emplace_back(effects[sample - 1].cue);
-    } else {
-        recordedCues.emplace_back("sample " + std::to_string(sample));
-    }
-    return 0;
-}
-
-const SoundTable recordingTable{{SoundOrdinal::playModule, recordMusic},
-                                {SoundOrdinal::loadSample, loadEffect},
-                                {SoundOrdinal::playOnVoice, recordPlay}};
+fakesound::FakeLibrary library;
+// The cue of each sample the set-up loaded, by the handle the fake library gave it.
+std::map<SoundWord, std::string> cueOfSample;
 
 }  // namespace
 
-void RecordingMode::onKey(const int key) {
-    calls.push_back("key " + std::to_string(key));
-}
-void RecordingMode::onSpecialKey(const int key) {
-    calls.push_back("special " + std::to_string(key));
-}
-void RecordingMode::onSpecialKeyUp(const int key) {
-    calls.push_back("special up " + std::to_string(key));
-}
-void RecordingMode::onReshape(const int newWidth, const int newHeight) {
-    width = newWidth;
-    height = newHeight;
-    calls.push_back("reshape " + std::to_string(newWidth) + " " + std::to_string(newHeight));
-}
-void RecordingMode::onEnter(const int score, const int lives) {
-    currentAtEnter = currentMode == this;
-    calls.push_back("enter " + std::to_string(score) + " " + std::to_string(lives));
-}
-void RecordingMode::onLeave() {
-    calls.emplace_back("leave");
-}
-int RecordingMode::draw() {
-    calls.emplace_back("draw");
-    return 0;
-}
-void RecordingMode::update(const int elapsed) {
-    calls.push_back("update " + std::to_string(elapsed));
-}
-
 SoundRecorder::SoundRecorder() {
     resetSoundState();
-    installSoundTable(recordingTable);
+    library = fakesound::FakeLibrary{};
+    fakesound::install(library);
     setUpSound();  // loads the effects, so that each cue plays a sample of its own
-    recordedCues.clear();
+    cueOfSample.clear();
+    for (const fakesound::Call& call : library.calls) {
+        for (const Effect& effect : effects) {
+            if (call.ordinal == SoundOrdinal::loadSample && call.text == effect.file) {
+                cueOfSample[call.b] = effect.cue;
+            }
+        }
+    }
+    library.calls.clear();
 }
 
 SoundRecorder::~SoundRecorder() {
@@ -93,11 +46,21 @@ SoundRecorder::~SoundRecorder() {
 }
 
 std::vector<std::string> SoundRecorder::cues() const {
-    return recordedCues;
+    std::vector<std::string> cues;
+    for (const fakesound::Call& call : library.calls) {
+        if (call.ordinal == SoundOrdinal::playModule) {
+            cues.emplace_back("music");
+        } else if (call.ordinal == SoundOrdinal::playOnVoice) {
+            const auto cue = cueOfSample.find(call.b);
+            cues.push_back(cue != cueOfSample.end() ? cue->second
+                                                    : "sample " + std::to_string(call.b));
+        }
+    }
+    return cues;
 }
 
 void SoundRecorder::clear() {
-    recordedCues.clear();
+    library.calls.clear();
 }
 
 }  // namespace gametest

@@ -179,7 +179,7 @@ TEST_F(Wave, NextWaveComesTwoSecondsAfterTheLastRockBreaksEvenWithTheShipLost) {
     EXPECT_EQ(game->score, 90) << "the score carries over";
     EXPECT_EQ(game->lives, 2) << "the lives as the loss left them";
     expectFreshField(*game);
-    EXPECT_TRUE(title.calls.empty());
+    EXPECT_TRUE(titleCalls.empty());
     // reshaped with the game's own size: the wider field of a 2:1 window
     EXPECT_EQ(game->width, 1024);
     EXPECT_EQ(game->height, 512);

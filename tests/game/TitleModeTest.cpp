@@ -26,7 +26,6 @@ using ::testing::Ge;
 using ::testing::Le;
 using ::testing::Not;
 
-using gametest::RecordingMode;
 using gametest::SoundRecorder;
 
 class TitleScreen : public GlWindowTest {
@@ -54,7 +53,8 @@ protected:
     }
 
     SoundRecorder sound;
-    RecordingMode game;
+    std::vector<std::string> gameCalls;
+    RecordingMode game{"game", gameCalls};
     std::unique_ptr<TitleMode> title;
 };
 
@@ -340,7 +340,7 @@ TEST_F(TitleScreen, KeysOtherThanSpaceChangeNothing) {
         title->onSpecialKeyUp(key);
     }
     EXPECT_EQ(currentMode, title.get());
-    EXPECT_TRUE(game.calls.empty());
+    EXPECT_TRUE(gameCalls.empty());
     EXPECT_TRUE(sound.cues().empty());
     const auto after = rockPositions();
     for (std::size_t i = 0; i < after.size(); ++i) {
@@ -352,7 +352,8 @@ TEST_F(TitleScreen, SpaceStartsAGameWithThreeLivesInTheTitlesWindowSize) {
     title->onReshape(800, 600);
     title->onKey(' ');
     EXPECT_EQ(currentMode, &game);
-    EXPECT_EQ(game.calls, (std::vector<std::string>{"enter 0 3", "reshape 800 600"}));
+    EXPECT_EQ(gameCalls,
+              (std::vector<std::string>{"game.onEnter(0,3)", "game.onReshape(800,600)"}));
     EXPECT_TRUE(game.currentAtEnter);
     EXPECT_TRUE(sound.cues().empty()) << "the music is not restarted or touched";
 }

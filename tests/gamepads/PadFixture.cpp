@@ -3,6 +3,7 @@
 #include "app/Frame.h"
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
+#include "app/Keys.h"
 #include "game/KeyModifiers.h"
 
 namespace padtest {
@@ -27,7 +28,8 @@ void KeyLog::record(const std::string& what, const int key) {
 void PadTest::SetUp() {
     KeyModifiers::override(0);
     currentMode = &game;
-    ASSERT_TRUE(Gamepads::start(title)) << SDL_GetError();
+    Keys::setTitle(title);
+    ASSERT_TRUE(Gamepads::start()) << SDL_GetError();
     frame();
 }
 

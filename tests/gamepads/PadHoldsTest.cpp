@@ -8,11 +8,13 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
 #include "tests/app/SoundHooks.h"
 #include "tests/gamepads/PadFixture.h"
+#include "tests/support/ParamNames.h"
 
 namespace {
 
@@ -35,59 +37,96 @@ bool nothingHeld() {
 
 class Holding : public PadTest {};
 
-TEST_F(Holding, KeyThenPadLetGoInTurnKeepsTheControlUntilBothAreUp) {
+// One move of a hand on Left: a key, a pad's D-pad, stick or shoulder; a pad's move is seen at
+// the frame that follows it.
+enum class Move {
+    keyDown,
+    keyUp,
+    dpadDown,
+    dpadUp,
+    stickLeft,
+    stickCentred,
+    shoulderDown,
+    shoulderUp
+};
+
+struct SharedHoldCase : testcases::NamedCase {
+    std::vector<Move> moves;
+    Log beforeTheLast;  // what the screen heard before the last move
+    Log atTheEnd;
+};
+
+// A key and a pad held for the same control, or a turn and a strafe sharing Left: the control
+// stays held until every holder has let go, and the screen holds only what is still held.
+class SharedHold : public PadTest, public ::testing::WithParamInterface<SharedHoldCase> {
+protected:
+    void make(VirtualPad& pad, const Move move) {
+        switch (move) {
+            case Move::keyDown:
+                keyDown(left);
+                return;
+            case Move::keyUp:
+                keyUp(left);
+                return;
+            case Move::dpadDown:
+                pad.press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+                break;
+            case Move::dpadUp:
+                pad.release(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+                break;
+            case Move::stickLeft:
+                pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
+                break;
+            case Move::stickCentred:
+                pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+                break;
+            case Move::shoulderDown:
+                pad.press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+                break;
+            case Move::shoulderUp:
+                pad.release(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+                break;
+        }
+        frame();
+    }
+};
+
+TEST_P(SharedHold, LetsGoOnlyOfWhatIsNoLongerHeld) {
+    const SharedHoldCase& c = GetParam();
     VirtualPad& pad = plugIn();
     frame();
-    keyDown(left);
-    pad.press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    frame();
-    keyUp(left);
-    EXPECT_EQ(log, (Log{turnLeft, turnLeft})) << "the pad still holds Left";
-    pad.release(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    frame();
-    EXPECT_EQ(log, (Log{turnLeft, turnLeft, letGoOfLeft}));
+    for (std::size_t i = 0; i + 1 < c.moves.size(); ++i) {
+        make(pad, c.moves[i]);
+    }
+    EXPECT_EQ(log, c.beforeTheLast);
+    make(pad, c.moves.back());
+    EXPECT_EQ(log, c.atTheEnd);
+    EXPECT_TRUE(nothingHeld());
 }
 
-TEST_F(Holding, PadThenKeyLetGoInTurnKeepsTheControlUntilBothAreUp) {
-    VirtualPad& pad = plugIn();
-    frame();
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32768);
-    frame();
-    keyDown(left);
-    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
-    frame();
-    EXPECT_EQ(log, (Log{turnLeft, turnLeft})) << "the keyboard still holds Left";
-    keyUp(left);
-    EXPECT_EQ(log, (Log{turnLeft, turnLeft, letGoOfLeft}));
-}
+// Letting go of the strafe lets go of Left and presses it again for the turn.
+const Log strafeThenTurn{turnLeft, strafeLeft, "game.up(100,4)", turnLeft};
 
-// A turn and a strafe share Left: letting go of the strafe lets go of Left and presses it
-// again for the turn, so the screen holds only the turn.
-TEST_F(Holding, LettingGoOfTheStrafeKeepsTheTurnOnTheSameKey) {
-    VirtualPad& pad = plugIn();
-    frame();
-    pad.press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    frame();
-    pad.press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    frame();
-    pad.release(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    frame();
-    pad.release(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    frame();
-    EXPECT_EQ(log, (Log{turnLeft, strafeLeft, "game.up(100,4)", turnLeft, letGoOfLeft}));
-}
-
-TEST_F(Holding, AKeyTurningAndAShoulderStrafingShareLeftTheSameWay) {
-    VirtualPad& pad = plugIn();
-    frame();
-    keyDown(left);
-    pad.press(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    frame();
-    pad.release(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-    frame();
-    keyUp(left);
-    EXPECT_EQ(log, (Log{turnLeft, strafeLeft, "game.up(100,4)", turnLeft, letGoOfLeft}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Left, SharedHold,
+    ::testing::Values(
+        SharedHoldCase{{"KeyThenPadLetGoInTurn"},
+                       {Move::keyDown, Move::dpadDown, Move::keyUp, Move::dpadUp},
+                       {turnLeft, turnLeft},
+                       {turnLeft, turnLeft, letGoOfLeft}},
+        SharedHoldCase{{"PadThenKeyLetGoInTurn"},
+                       {Move::stickLeft, Move::keyDown, Move::stickCentred, Move::keyUp},
+                       {turnLeft, turnLeft},
+                       {turnLeft, turnLeft, letGoOfLeft}},
+        SharedHoldCase{{"PadTurnAndPadStrafe"},
+                       {Move::dpadDown, Move::shoulderDown, Move::shoulderUp, Move::dpadUp},
+                       strafeThenTurn,
+                       {turnLeft, strafeLeft, "game.up(100,4)", turnLeft, letGoOfLeft}},
+        SharedHoldCase{{"KeyTurnAndPadStrafe"},
+                       {Move::keyDown, Move::shoulderDown, Move::shoulderUp, Move::keyUp},
+                       strafeThenTurn,
+                       {turnLeft, strafeLeft, "game.up(100,4)", turnLeft, letGoOfLeft}}),
+    ByCaseName{});
 
 TEST_F(Holding, TwoPadsBothSteerAndEachHoldCounts) {
     VirtualPad& first = plugIn();

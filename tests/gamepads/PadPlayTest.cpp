@@ -14,6 +14,7 @@
 #include "app/Frame.h"
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
+#include "app/Keys.h"
 #include "entities/Clock.h"
 #include "game/GameMode.h"
 #include "game/KeyModifiers.h"
@@ -59,7 +60,8 @@ protected:
         currentMode = &title;
         title.onEnter(0, 0);
         reshapeCallback(windowSize, windowSize);
-        ASSERT_TRUE(Gamepads::start(title));
+        Keys::setTitle(title);
+        ASSERT_TRUE(Gamepads::start());
         pad.emplace();
         frame();
     }

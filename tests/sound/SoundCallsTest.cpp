@@ -1,4 +1,4 @@
-// The game's sound code against a recording library: every call, argument and order.
+// The game's sound code against the fake library: every call, argument and order.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,132 +15,18 @@
 #include "sound/lib/LittleEndian.h"
 #include "tests/sound/AudioFiles.h"
 #include "tests/support/ParamNames.h"
+#include "tests/support/sound/FakeSound.h"
 
 namespace {
 
 using enum SoundOrdinal;
-
-// One call as the library saw it. Where the game passes an address for the library to fill
-// (module, sample or voice), `a` or `b` holds what the fake library stored there; where it
-// passes a file name or the device record, `text` holds its contents.
-struct Call {
-    SoundOrdinal ordinal = SoundOrdinal::initialise;
-    std::string text;
-    SoundWord a = 0;
-    SoundWord b = 0;
-    SoundWord c = 0;
-    bool operator==(const Call&) const = default;
-};
-
-void PrintTo(const Call& call, std::ostream* out) {
-    *out << "{" << static_cast<int>(call.ordinal) << " '" << call.text << "' " << call.a << " "
-         << call.b << " " << call.c << "}";
-}
-
-Call called(SoundOrdinal ordinal, SoundWord a = 0, SoundWord b = 0, SoundWord c = 0) {
-    return {ordinal, "", a, b, c};
-}
-
-Call calledWith(SoundOrdinal ordinal, const std::string& text, SoundWord a = 0, SoundWord b = 0) {
-    return {ordinal, text, a, b, 0};
-}
-
-// The fake library: it hands out recognisable handles and a module record whose count at
-// byte 38 the test chooses, and forwards to the real library when asked.
-struct FakeLibrary {
-    std::vector<Call> calls;
-    std::array<unsigned char, 64> moduleRecord{};
-    bool storesModuleRecord = true;
-    bool forwardsToRealLibrary = false;
-    SoundWord nextSample = 0x5A01;
-    SoundWord nextVoice = 0x7001;
-
-    void setModuleVoiceCount(std::uint16_t count) {
-        std::memcpy(&moduleRecord[38], &count, sizeof count);
-    }
-};
-
-FakeLibrary* fake = nullptr;
+using namespace fakesound;
 
 constexpr SoundWord fireSample = 0x5A01;
 constexpr SoundWord explodeSample = 0x5A02;
 constexpr SoundWord shipExplodeSample = 0x5A03;
 constexpr SoundWord fireVoice = 0x7001;
 constexpr std::array<SoundWord, 3> explosionVoices = {0x7002, 0x7003, 0x7004};
-
-SoundWord fakeRecordAddress() {
-    return reinterpret_cast<SoundWord>(fake->moduleRecord.data());
-}
-
-void store(SoundWord address, SoundWord value) {
-    std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
-}
-
-SoundWord load(SoundWord address) {
-    SoundWord value = 0;
-    std::memcpy(&value, reinterpret_cast<const void*>(address), sizeof value);
-    return value;
-}
-
-std::string hexBytes(SoundWord address, int count) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(address);
-    std::string out;
-    for (int i = 0; i < count; ++i) {
-        char pair[4];
-        std::snprintf(pair, sizeof pair, "%02x", bytes[i]);
-        out += (i ? " " : "") + std::string(pair);
-    }
-    return out;
-}
-
-template <SoundOrdinal Ordinal>
-SoundWord record(SoundWord a, SoundWord b, SoundWord c) {
-    if (fake->forwardsToRealLibrary) {
-        const SoundWord result = soundLibraryTable().at(Ordinal)(a, b, c);
-        Call call = called(Ordinal, a, b, c);
-        if (Ordinal == loadModule) {
-            call = calledWith(Ordinal, reinterpret_cast<const char*>(a), 0, load(b));
-        }
-        fake->calls.push_back(call);
-        return result;
-    }
-    switch (Ordinal) {
-        case openOutput:
-            fake->calls.push_back(calledWith(Ordinal, hexBytes(a, 8)));
-            break;
-        case loadModule:
-            if (fake->storesModuleRecord) {
-                store(b, fakeRecordAddress());
-            }
-            fake->calls.push_back({Ordinal, reinterpret_cast<const char*>(a), 0,
-                                   fake->storesModuleRecord ? fakeRecordAddress() : 0, c});
-            break;
-        case loadSample:
-            store(b, fake->nextSample);
-            fake->calls.push_back(
-                {Ordinal, reinterpret_cast<const char*>(a), 0, fake->nextSample++, c});
-            break;
-        case createVoice:
-            store(a, fake->nextVoice);
-            fake->calls.push_back(called(Ordinal, fake->nextVoice++));
-            break;
-        default:
-            fake->calls.push_back(called(Ordinal, a, b, c));
-    }
-    return 0;
-}
-
-const SoundTable recordingTable = {
-    {initialise, record<initialise>},           {openOutput, record<openOutput>},
-    {loadModule, record<loadModule>},           {loadSample, record<loadSample>},
-    {openVoices, record<openVoices>},           {createVoice, record<createVoice>},
-    {playModule, record<playModule>},           {setMusicLevel, record<setMusicLevel>},
-    {playOnVoice, record<playOnVoice>},         {setVoiceVolume, record<setVoiceVolume>},
-    {setVoicePanning, record<setVoicePanning>}, {stopVoice, record<stopVoice>},
-    {destroyVoice, record<destroyVoice>},       {stopModule, record<stopModule>},
-    {closeVoices, record<closeVoices>},         {freeSample, record<freeSample>},
-    {freeModule, record<freeModule>},           {closeOutput, record<closeOutput>},
-};
 
 std::vector<Call> cue(SoundWord voice, SoundWord sample, SoundWord volume) {
     return {called(playOnVoice, voice, sample), called(setVoiceVolume, voice, volume),
@@ -159,15 +45,13 @@ std::vector<Call> rockCues(std::initializer_list<int> voiceIndices) {
 class SoundCalls : public testing::Test {
 protected:
     void SetUp() override {
-        fake = &library;
         library.setModuleVoiceCount(6);
         resetSoundState();
-        installSoundTable(recordingTable);
+        install(library);
     }
     void TearDown() override {
         installLibrarySoundTable();
         resetSoundState();
-        fake = nullptr;
     }
     // Set-up as the game does it, then only what the test does afterwards is recorded.
     void setUpAndForget() {
@@ -183,7 +67,7 @@ TEST_F(SoundCalls, SetUpOpensLoadsAndCreatesVoicesInOrder) {
     const std::vector<Call> expected = {
         called(initialise),
         calledWith(openOutput, "ff ff 00 00 01 01 44 ac"),
-        {loadModule, "data/intro.xm", 0, fakeRecordAddress(), 0},
+        {loadModule, "data/intro.xm", 0, library.recordAddress(), 0},
         {loadSample, "data/fire.wav", 0, fireSample, 0},
         {loadSample, "data/explode.wav", 0, explodeSample, 0},
         {loadSample, "data/shipexplode.wav", 0, shipExplodeSample, 0},
@@ -231,8 +115,8 @@ TEST_F(SoundCalls, StartMusicPlaysTheModuleThenTheSettingEachTime) {
     startMusic();
     startMusic();
     const std::vector<Call> expected = {
-        called(playModule, fakeRecordAddress()), called(setMusicLevel, 8),
-        called(playModule, fakeRecordAddress()), called(setMusicLevel, 8)};
+        called(playModule, library.recordAddress()), called(setMusicLevel, 8),
+        called(playModule, library.recordAddress()), called(setMusicLevel, 8)};
     EXPECT_EQ(library.calls, expected);
 }
 
@@ -285,7 +169,7 @@ TEST_F(SoundCalls, RockVoiceCounterRunsOnAcrossOtherCuesAndMusic) {
     std::vector<Call> expected = rockCues({1});
     for (const auto& part :
          {cue(fireVoice, fireSample, 48), cue(explosionVoices[0], shipExplodeSample, 64),
-          std::vector<Call>{called(playModule, fakeRecordAddress()), called(setMusicLevel, 8)},
+          std::vector<Call>{called(playModule, library.recordAddress()), called(setMusicLevel, 8)},
           rockCues({2, 0})}) {
         expected.insert(expected.end(), part.begin(), part.end());
     }
@@ -305,15 +189,15 @@ TEST_F(SoundCalls, ShutDownStopsAndFreesEverythingInOrder) {
     for (const Call& call :
          {called(stopModule), called(closeVoices), called(freeSample, shipExplodeSample),
           called(freeSample, explodeSample), called(freeSample, fireSample),
-          called(freeModule, fakeRecordAddress()), called(closeOutput)}) {
+          called(freeModule, library.recordAddress()), called(closeOutput)}) {
         expected.push_back(call);
     }
     EXPECT_EQ(library.calls, expected);
 }
 
 TEST_F(SoundCalls, MissingEntriesAreSkipped) {
-    const SoundTable onlyVoices = {{openVoices, record<openVoices>},
-                                   {createVoice, record<createVoice>}};
+    const SoundTable onlyVoices = {{openVoices, recorder(openVoices)},
+                                   {createVoice, recorder(createVoice)}};
     installSoundTable(onlyVoices);
     setUpSound();
     playRockExplosionCue();

@@ -10,7 +10,8 @@
 // would to a console, or through a pipe when the options ask for one or the system has no
 // pseudo-terminals (saying so once on standard error). The test then sends real key events
 // through XTest, reads the window's pixels, resizes or closes the window, and waits for output
-// or the exit status. Every wait polls with a timeout; nothing sleeps for a fixed time.
+// or the exit status. Every wait here polls with a timeout; only a test that lets the game run
+// on for a while (to see the picture move, say) sleeps for a fixed time, of its own choosing.
 //
 // When the Game is destroyed it kills the game and its server and removes the folder. If the
 // test has failed by then, it first saves a screenshot under

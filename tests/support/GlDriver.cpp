@@ -3,33 +3,35 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <array>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr std::array<const char*, 4> driverFolders{"/usr/lib/x86_64-linux-gnu/dri",
-                                                   "/usr/lib/aarch64-linux-gnu/dri",
-                                                   "/usr/lib64/dri", "/usr/lib/dri"};
-constexpr std::array<const char*, 4> libraryFolders{
-    "/usr/lib/x86_64-linux-gnu", "/usr/lib/aarch64-linux-gnu", "/usr/lib64", "/usr/lib"};
+// The folders of tests/gl-library-folders, one after another with a ':' between.
+std::vector<std::filesystem::path> libraryFolders() {
+    std::vector<std::filesystem::path> folders;
+    std::string_view list = RUBBLERUN_GL_LIBRARY_FOLDERS;
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(':'), list.size());
+        folders.emplace_back(list.substr(0, end));
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return folders;
+}
 
+// The first of each library found.
 std::vector<std::filesystem::path> driverLibraries() {
     std::vector<std::filesystem::path> found;
-    for (const char* folder : driverFolders) {
-        const std::filesystem::path driver = std::filesystem::path(folder) / "swrast_dri.so";
-        if (std::filesystem::exists(driver)) {
-            found.push_back(driver);
-            break;
-        }
-    }
-    for (const char* folder : libraryFolders) {
-        const std::filesystem::path glx = std::filesystem::path(folder) / "libGLX_mesa.so.0";
-        if (std::filesystem::exists(glx)) {
-            found.push_back(glx);
-            break;
+    for (const char* library : {"dri/swrast_dri.so", "libGLX_mesa.so.0"}) {
+        for (const auto& folder : libraryFolders()) {
+            if (std::filesystem::exists(folder / library)) {
+                found.push_back(folder / library);
+                break;
+            }
         }
     }
     return found;

@@ -9,7 +9,8 @@
 #include <vector>
 
 // A screen that writes every call it receives, with its arguments, to a shared log, e.g.
-// "title.onEnter(0,3)". An action can be attached to update or draw.
+// "title.onEnter(0,3)", and whether it was current when it was entered. An action can be
+// attached to onEnter, update or draw.
 class RecordingMode : public Mode {
 public:
     RecordingMode(std::string name_, std::vector<std::string>& log_)
@@ -24,6 +25,7 @@ public:
         record("onReshape(" + std::to_string(w) + "," + std::to_string(h) + ")");
     }
     void onEnter(int score, int lives) override {
+        currentAtEnter = currentMode == this;
         record("onEnter(" + std::to_string(score) + "," + std::to_string(lives) + ")");
         if (onEnterAction) {
             onEnterAction();
@@ -48,6 +50,7 @@ public:
     std::function<void()> updateAction;
     std::function<void()> drawAction;
     int triangles = 0;
+    bool currentAtEnter = false;
 
 private:
     void record(const std::string& call) { log.push_back(name + "." + call); }

@@ -1,9 +1,11 @@
 #include "tests/windows/WineGame.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/release/support/ReleaseSupport.h"
 
@@ -19,9 +21,23 @@ fs::path fromEnvironment(const char* variable, const fs::path& fallback) {
     return value != nullptr && *value != '\0' ? fs::path(value) : fallback;
 }
 
+// The run's Wine session, as windows/wine-paths gives it to windows/wine-run.
 fs::path session() {
-    return fromEnvironment("RUBBLERUN_WINE_SESSION",
-                           endtoend::sourceFolder() / "build-windows/wine");
+    const std::string command = "here='" + (endtoend::sourceFolder() / "windows").string() +
+                                "' sh -c '. \"$here/wine-paths\" && printf %s \"$session\"'";
+    FILE* const shell = popen(command.c_str(), "r");
+    if (shell == nullptr) {
+        throw std::runtime_error("cannot run sh for windows/wine-paths");
+    }
+    std::string folder;
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, shell)) > 0;) {
+        folder.append(buffer, n);
+    }
+    if (pclose(shell) != 0 || folder.empty()) {
+        throw std::runtime_error("windows/wine-paths names no Wine session");
+    }
+    return folder;
 }
 
 fs::path wineRun() {

@@ -22,7 +22,7 @@
 #include "geometry/Mesh.h"
 #include "tools/icon/Canvas.h"
 #include "tools/icon/IcoFile.h"
-#include "tools/shiptexture/PngFile.h"
+#include "tools/pngfile/PngFile.h"
 
 namespace {
 

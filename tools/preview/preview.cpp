@@ -30,7 +30,7 @@
 #include "game/TitleView.h"
 #include "geometry/Mesh.h"
 #include "screen/Text.h"
-#include "tools/shiptexture/PngFile.h"
+#include "tools/pngfile/PngFile.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "tools/models/Solid.h"
-#include "tools/shiptexture/PngFile.h"
+#include "tools/pngfile/PngFile.h"
 
 constexpr int liverySize = 256;
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/shiptexture/PngFile.h"
+#include "tools/pngfile/PngFile.h"
 #include "tools/shiptexture/ShipLivery.h"
 
 int main(int argc, char** argv) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -257,6 +258,16 @@ std::optional<ScoreLine> readScoreLine(const Image& game, const int maxScore) {
 bool showsScoreLine(const Image& game, const int score, const int lives) {
     const auto line = readScoreLine(game);
     return line && line->score == score && line->lives == lives;
+}
+
+int movingPixels(endtoend::Game& game, const endtoend::Milliseconds apart) {
+    const Image before = game.grab();
+    std::this_thread::sleep_for(apart);
+    const Image after = game.grab();
+    if (before.width != after.width || before.height != after.height) {
+        return before.width * before.height;
+    }
+    return changedPatchPixels(before, after, 0, 30, before.width, before.height);
 }
 
 }  // namespace screens

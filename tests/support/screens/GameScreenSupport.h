@@ -51,6 +51,11 @@ std::optional<int> leftmost(const Image& image, int x0, int y0, int x1, int y1,
 // well: a twinkling star is one pixel on its own, a moving or turning rock is a patch.
 int changedPatchPixels(const Image& a, const Image& b, int x0, int y0, int x1, int y1);
 
+// Pixels that change between two pictures of the game taken apart, leaving out the frame-rate
+// line at the bottom and the twinkling stars; every pixel where the window's size changed
+// between them.
+int movingPixels(endtoend::Game& game, endtoend::Milliseconds apart = endtoend::Milliseconds(250));
+
 // The number of triangles of a RAW model file: nine numbers each.
 int rawTriangleCount(const std::filesystem::path& file);
 

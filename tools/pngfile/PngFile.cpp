@@ -1,4 +1,4 @@
-#include "tools/shiptexture/PngFile.h"
+#include "tools/pngfile/PngFile.h"
 
 #include <png.h>
 
