@@ -61,6 +61,12 @@ constexpr std::uint64_t xmInstrumentHeaderBytes = 29;
 // low five bits say which of the five follow.
 constexpr unsigned char xmPackedNoteMark = 0x80;
 constexpr std::uint64_t xmUnpackedNoteBytes = 5;
+// More parts than any module player loads (libxmp takes at most 256 patterns, 255 instruments
+// and 32 samples an instrument): a module that claims more is left to libxmp, which refuses it,
+// and walking what it claims could take billions of steps.
+constexpr int xmMostPatterns = 256;
+constexpr int xmMostInstruments = 256;
+constexpr int xmMostSamplesAnInstrument = 256;
 constexpr char damagedModule[] = "it is damaged, so the module player cannot load it";
 // Far above any tune this game plays (its own is 150 kB), and little enough to hold in memory.
 constexpr std::size_t largestModuleBytes = std::size_t(64) << 20;
@@ -500,6 +506,12 @@ long tellModule(void* stream) {
     return long(static_cast<ModuleStream*>(stream)->at);
 }
 
+// Whether the module's header claims no more patterns and instruments than a module player loads.
+bool xmPartsWithinReach(const std::string_view xm) {
+    return littleEndian::read16(xm, xmPatternCountAt) <= xmMostPatterns &&
+           littleEndian::read16(xm, xmInstrumentCountAt) <= xmMostInstruments;
+}
+
 // Whether the module ends before the parts its own header and part headers say it holds: the
 // header, each pattern's header and packed data, each instrument's header, sample headers and
 // sample data, in that order. This is decided from the file alone, since libxmp's versions read
@@ -511,6 +523,9 @@ bool xmCutShort(const std::string_view xm) {
         return true;
     }
     if (littleEndian::read16(xm, xmVersionAt) != xmCurrentVersion) {
+        return false;
+    }
+    if (!xmPartsWithinReach(xm)) {
         return false;
     }
     const std::uint64_t size = xm.size();
@@ -531,6 +546,9 @@ bool xmCutShort(const std::string_view xm) {
             return true;
         }
         const int samples = littleEndian::read16(xm, at + 27);
+        if (samples > xmMostSamplesAnInstrument) {
+            return false;
+        }
         if (samples > 0 && !holds(at, xmInstrumentHeaderBytes + 4)) {
             return true;
         }
@@ -557,7 +575,7 @@ bool xmCutShort(const std::string_view xm) {
 // Some libxmp versions load such a module and play the notes of one row across the next, others
 // refuse it; neither is the tune. Called on a module that is not cut short.
 bool xmPatternsRunShort(const std::string_view xm) {
-    if (littleEndian::read16(xm, xmVersionAt) != xmCurrentVersion) {
+    if (littleEndian::read16(xm, xmVersionAt) != xmCurrentVersion || !xmPartsWithinReach(xm)) {
         return false;
     }
     const std::uint64_t channels = littleEndian::read16(xm, xmChannelCountAt);
