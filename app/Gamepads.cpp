@@ -11,6 +11,7 @@
 #include "app/HeldKeys.h"
 #include "game/KeyModifiers.h"
 #include "screen/Mode.h"
+#include "sound/lib/SdlParts.h"
 
 namespace {
 
@@ -275,9 +276,7 @@ namespace Gamepads {
 bool start(const Mode& title) {
     titleScreen = &title;
     if (!started) {
-        // SDL would turn SIGINT and SIGTERM into quit events that the game never reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        started = startSdlParts(SDL_INIT_GAMECONTROLLER);
     }
     return started;
 }

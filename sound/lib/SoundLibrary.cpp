@@ -9,6 +9,7 @@
 
 #include "files/DataFile.h"
 #include "sound/lib/LittleEndian.h"
+#include "sound/lib/SdlParts.h"
 
 #include <SDL.h>
 #include <xmp.h>
@@ -319,12 +320,9 @@ SoundWord initialise() {
         return succeeded;
     }
     lib.initialised = true;
-    // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, so Ctrl+C
-    // and a stop request would leave it running: they keep their usual effect instead.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A WAV file that is cut short is refused whole instead of played in part.
     SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, strictWavReading, SDL_HINT_OVERRIDE);
-    lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    lib.audioStarted = startSdlParts(SDL_INIT_AUDIO);
     if (!lib.audioStarted) {
         lib.startFailure = SDL_GetError();
         return failed;
