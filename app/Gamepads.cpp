@@ -10,6 +10,7 @@
 #include "app/HeldKeys.h"
 #include "app/Keys.h"
 #include "screen/Mode.h"
+#include "sound/lib/SdlParts.h"
 
 namespace {
 
@@ -264,9 +265,7 @@ namespace Gamepads {
 
 bool start() {
     if (!started) {
-        // SDL would turn SIGINT and SIGTERM into quit events that the game never reads.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        started = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        started = startSdlParts(SDL_INIT_GAMECONTROLLER);
     }
     return started;
 }

@@ -1,5 +1,6 @@
 // Opening a data file on a POSIX system.
 #include "files/DataFile.h"
+#include "files/DataFileRefusal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -11,14 +12,10 @@
 
 namespace {
 
-OpenedDataFile refused(const DataFileProblem problem, std::string reason) {
-    return OpenedDataFile{nullptr, problem, std::move(reason)};
-}
-
 OpenedDataFile refusedBySystem(const int error) {
     const bool missing = error == ENOENT || error == ENOTDIR;
-    return refused(missing ? DataFileProblem::missing : DataFileProblem::cannotOpen,
-                   std::string("it cannot be opened (") + std::strerror(error) + ")");
+    return refusedDataFile(missing ? DataFileProblem::missing : DataFileProblem::cannotOpen,
+                           std::strerror(error));
 }
 
 // Why what is at a path, links followed, is no data file; nothing for a regular file.
@@ -27,9 +24,9 @@ std::optional<OpenedDataFile> refusalOf(const struct stat& status) {
         return std::nullopt;
     }
     if (S_ISDIR(status.st_mode)) {
-        return refused(DataFileProblem::folder, "it is a folder, not a file");
+        return refusedDataFile(DataFileProblem::folder);
     }
-    return refused(DataFileProblem::notRegular, "it is not a regular file");
+    return refusedDataFile(DataFileProblem::notRegular);
 }
 
 }  // namespace

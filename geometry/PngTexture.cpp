@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -28,31 +27,33 @@ constexpr const char* gammaVariable = "VIEWING_GAMMA";
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// Where libpng's reads come from: a file being read, or bytes in memory. Either way it is read
-// no further than `left`, the bytes it held when it was opened, so that a file that grows while
-// it is read cannot make it read on without end. The bytes read are kept in `record` when there is
-// one.
+// Where libpng's reads come from: a data file being read, which never reads past the length it
+// had when it was opened, or bytes in memory, read no further than `left`. The bytes read are
+// kept in `record` when there is one.
 struct Source {
-    std::FILE* file = nullptr;
+    OpenedDataFile* file = nullptr;
     const std::uint8_t* data = nullptr;
     std::uintmax_t left = 0;
     std::vector<std::uint8_t>* record = nullptr;
+
+    // How many bytes the source has not yet handed out.
+    std::uintmax_t remaining() const { return file != nullptr ? file->size - file->taken : left; }
 };
 
 void readFromSource(png_structp png, png_bytep out, const png_size_t length) {
     auto* source = static_cast<Source*>(png_get_io_ptr(png));
-    if (length > source->left) {
-        png_error(png, "unexpected end of data");
-    }
     if (source->file != nullptr) {
-        if (std::fread(out, 1, length, source->file) != length) {
+        if (!source->file->read(out, length)) {
             png_error(png, "unexpected end of data");
         }
     } else {
+        if (length > source->left) {
+            png_error(png, "unexpected end of data");
+        }
         std::memcpy(out, source->data, length);
         source->data += length;
+        source->left -= length;
     }
-    source->left -= length;
     if (source->record != nullptr) {
         source->record->insert(source->record->end(), out, out + length);
     }
@@ -153,7 +154,7 @@ std::optional<PngImage> decodeFrom(Source& source, const double displayGamma) {
     if (!reader.ready()) {
         return std::nullopt;
     }
-    const std::uintmax_t available = source.left;
+    const std::uintmax_t available = source.remaining();
     png_set_read_fn(reader.png, &source, readFromSource);
     if (!readHeader(reader.png, reader.info, displayGamma, available)) {
         return std::nullopt;
@@ -170,7 +171,8 @@ std::optional<PngImage> decodeFrom(Source& source, const double displayGamma) {
     }
     // A file that may hold its image is kept whole, and takes no more room than its length.
     if (source.record != nullptr) {
-        source.record->reserve(source.record->size() + static_cast<std::size_t>(source.left));
+        source.record->reserve(source.record->size() +
+                               static_cast<std::size_t>(source.remaining()));
     }
 
     PngImage image;
@@ -210,12 +212,11 @@ struct DecodedFile {
 std::optional<DecodedFile> lastDecoded;
 
 // Whether the file begins with `bytes`, read from where it stands a block at a time.
-bool startsWith(std::FILE* file, const std::vector<std::uint8_t>& bytes) {
+bool startsWith(OpenedDataFile& file, const std::vector<std::uint8_t>& bytes) {
     std::uint8_t block[16384];
     for (std::size_t at = 0; at < bytes.size();) {
         const std::size_t wanted = std::min(sizeof block, bytes.size() - at);
-        if (std::fread(block, 1, wanted, file) != wanted ||
-            std::memcmp(block, bytes.data() + at, wanted) != 0) {
+        if (!file.read(block, wanted) || std::memcmp(block, bytes.data() + at, wanted) != 0) {
             return false;
         }
         at += wanted;
@@ -227,21 +228,20 @@ bool startsWith(std::FILE* file, const std::vector<std::uint8_t>& bytes) {
 // which could block or never end), one longer than any PNG the loader takes (not read at all),
 // or one that is no PNG it can take; the file is read as libpng asks for it, never whole first.
 const PngImage* decodeOnce(const char* path, const double displayGamma) {
-    const OpenedDataFile opened = openDataFile(path);
-    if (!opened || opened.size > largestPngFile) {
+    OpenedDataFile opened = openDataFile(path, largestPngFile);
+    if (!opened) {
         return nullptr;
     }
-    std::FILE* const file = opened.file.get();
     if (lastDecoded && lastDecoded->displayGamma == displayGamma &&
-        startsWith(file, lastDecoded->bytes)) {
+        startsWith(opened, lastDecoded->bytes)) {
         return &lastDecoded->image;
     }
     lastDecoded.reset();
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
+    if (!opened.rewind()) {
         return nullptr;
     }
     std::vector<std::uint8_t> bytes;
-    Source source{file, nullptr, opened.size, &bytes};
+    Source source{&opened, nullptr, 0, &bytes};
     std::optional<PngImage> image = decodeFrom(source, displayGamma);
     if (!image) {
         return nullptr;
@@ -253,11 +253,11 @@ const PngImage* decodeOnce(const char* path, const double displayGamma) {
 }  // namespace
 
 std::optional<PngImage> decodePng(const char* path, const double displayGamma) {
-    const OpenedDataFile opened = openDataFile(path);
+    OpenedDataFile opened = openDataFile(path);
     if (!opened) {
         return std::nullopt;
     }
-    Source source{opened.file.get(), nullptr, opened.size, nullptr};
+    Source source{&opened, nullptr, 0, nullptr};
     return decodeFrom(source, displayGamma);
 }
 

@@ -3,6 +3,7 @@
 // pipe (\\.\pipe\...), a folder. The handle is opened with sharing and without waiting, and
 // its type is checked before anything reads from it.
 #include "files/DataFile.h"
+#include "files/DataFileRefusal.h"
 
 #include <windows.h>
 
@@ -14,10 +15,6 @@
 #include <cstring>
 
 namespace {
-
-OpenedDataFile refused(const DataFileProblem problem, std::string reason) {
-    return OpenedDataFile{nullptr, problem, std::move(reason)};
-}
 
 // The C library's words for the usual failures, so that the lines read as on Linux; the
 // system's own message for the rest.
@@ -49,8 +46,8 @@ std::string describe(const DWORD error) {
 OpenedDataFile refusedBySystem(const DWORD error) {
     const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                          error == ERROR_INVALID_NAME;
-    return refused(missing ? DataFileProblem::missing : DataFileProblem::cannotOpen,
-                   "it cannot be opened (" + describe(error) + ")");
+    return refusedDataFile(missing ? DataFileProblem::missing : DataFileProblem::cannotOpen,
+                           describe(error));
 }
 
 }  // namespace
@@ -69,26 +66,24 @@ OpenedDataFile openDataFile(const char* path) {
     const bool onDisk = type == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &information);
     if (onDisk && (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
         CloseHandle(handle);
-        return refused(DataFileProblem::folder, "it is a folder, not a file");
+        return refusedDataFile(DataFileProblem::folder);
     }
     if (!onDisk) {
         CloseHandle(handle);
-        return refused(DataFileProblem::notRegular, "it is not a regular file");
+        return refusedDataFile(DataFileProblem::notRegular);
     }
     const int descriptor =
         _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_RDONLY | _O_BINARY);
     if (descriptor < 0) {
         CloseHandle(handle);
-        return refused(DataFileProblem::cannotOpen,
-                       std::string("it cannot be opened (") + std::strerror(errno) + ")");
+        return refusedDataFile(DataFileProblem::cannotOpen, std::strerror(errno));
     }
     // From here the descriptor owns the handle, and the stream the descriptor.
     std::FILE* file = _fdopen(descriptor, "rb");
     if (file == nullptr) {
         const int error = errno;
         _close(descriptor);
-        return refused(DataFileProblem::cannotOpen,
-                       std::string("it cannot be opened (") + std::strerror(error) + ")");
+        return refusedDataFile(DataFileProblem::cannotOpen, std::strerror(error));
     }
     const std::uintmax_t size =
         (std::uintmax_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;

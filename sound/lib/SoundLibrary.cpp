@@ -9,6 +9,7 @@
 
 #include "files/DataFile.h"
 #include "sound/lib/LittleEndian.h"
+#include "sound/lib/SdlParts.h"
 
 #include <SDL.h>
 #include <xmp.h>
@@ -16,7 +17,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -79,7 +79,6 @@ constexpr std::uint64_t largestMixedSampleBytes = std::uint64_t(64) << 20;
 // rates far above them, and takes hundreds of megabytes to convert from a rate of a few hertz.
 constexpr int lowestSampleRate = 1000;
 constexpr int highestSampleRate = 384000;
-constexpr std::size_t fileReadChunk = std::size_t(64) << 10;
 constexpr char sdlDefaultDeviceSuffix[] = " default playback device";
 
 // A whole WAV file's mark: "RIFF", the size, "WAVE".
@@ -327,12 +326,9 @@ SoundWord initialise() {
         return succeeded;
     }
     lib.initialised = true;
-    // SDL would turn SIGINT and SIGTERM into quit events that the game never reads, so Ctrl+C
-    // and a stop request would leave it running: they keep their usual effect instead.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A WAV file that is cut short is refused whole instead of played in part.
     SDL_SetHintWithPriority(SDL_HINT_WAVE_TRUNCATION, strictWavReading, SDL_HINT_OVERRIDE);
-    lib.audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    lib.audioStarted = startSdlParts(SDL_INIT_AUDIO);
     if (!lib.audioStarted) {
         lib.startFailure = SDL_GetError();
         return failed;
@@ -399,68 +395,20 @@ void sayUnusable(const char* fileName, const std::string& reason) {
     std::fflush(stdout);
 }
 
-// A data file's bytes, or why there are none: `missing` when there is nothing at the path,
-// which needs no word; otherwise a reason for the line about the file.
-struct FileBytes {
-    std::string bytes;
-    bool missing = false;
-    std::optional<std::string> problem;
-};
-
-FileBytes readDataFile(const char* fileName, const std::size_t largest) {
-    FileBytes read;
-    const OpenedDataFile opened = openDataFile(fileName);
-    if (!opened) {
-        read.missing = opened.problem == DataFileProblem::missing;
-        read.problem = opened.reason;
-        return read;
-    }
-    std::FILE* file = opened.file.get();
-    const std::string tooLarge = "it is larger than " + std::to_string(largest >> 20) + " MB";
-    // One read of the size the file has now; the loop still takes whatever else it holds.
-    std::size_t chunk = fileReadChunk;
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size >= 0 && std::uint64_t(size) > largest) {
-            read.problem = tooLarge;
-            return read;
-        }
-        chunk = size >= 0 ? std::size_t(size) + 1 : chunk;
-        std::rewind(file);
-    }
-    for (;;) {
-        const std::size_t start = read.bytes.size();
-        chunk = std::min(chunk, largest + 1 - start);
-        read.bytes.resize(start + chunk);
-        const std::size_t count = std::fread(read.bytes.data() + start, 1, chunk, file);
-        read.bytes.resize(start + count);
-        if (read.bytes.size() > largest) {
-            read.problem = tooLarge;
-            return read;
-        }
-        if (count < chunk) {
-            break;
-        }
-        chunk = fileReadChunk;
-    }
-    if (std::ferror(file)) {
-        read.problem = std::string("it cannot be read (") + std::strerror(errno) + ")";
-    }
-    return read;
-}
-
 // Reads the data file, at most `largest` bytes, and hands them to `load`, which says why they
 // are unusable or nothing once it has taken them. False when the file cannot be used: silently
 // when nothing is there, otherwise with the one line that names it and says why.
 template <typename Load>
 bool loadDataFile(const char* fileName, const std::size_t largest, Load&& load) {
-    const FileBytes file = readDataFile(fileName, largest);
-    if (file.missing) {
+    const DataFileBytes file = readDataFile(fileName, largest);
+    if (file.problem == DataFileProblem::missing) {
         return false;
     }
-    std::optional<std::string> problem = file.problem;
-    if (!problem) {
+    std::optional<std::string> problem;
+    if (file) {
         problem = load(file.bytes);
+    } else {
+        problem = file.reason;
     }
     if (problem) {
         sayUnusable(fileName, *problem);
