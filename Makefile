@@ -72,6 +72,19 @@ AS_OWNER := $(if $(and $(filter 0,$(shell id -u)),$(filter-out 0,$(firstword $(T
 run_tests = cd $(1) && $(AS_OWNER) env $(TEST_ENV) $(2) $(if $(DISPLAY),,$(XVFB_RUN)) \
 	ctest --output-on-failure -j$(JOBS)
 
+# $(call configure,FOLDER,OPTIONS): configures a build folder, quietly. A folder that no test
+# target has configured gets no tests from $(call no_tests,FOLDER), so that playing needs none
+# of their packages; one that a test target has configured keeps them.
+configure = $(AS_OWNER) cmake -S . -B $(1) $(2) >/dev/null
+no_tests = $(if $(wildcard $(1)/CMakeCache.txt),,-DBUILD_TESTING=OFF)
+RELEASE := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR)
+SANITIZED := -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON
+
+# $(call need_display,WHAT,COMMAND): stops with the command that runs it under Xvfb when there
+# is no display.
+need_display = if [ -z "$$DISPLAY" ]; then \
+	  echo 'No display here; $(1) under Xvfb with: $(XVFB_RUN) $(2)'; exit 1; fi
+
 # $(call install_missing,PACKAGES): installs the packages of the list that are missing, as root
 # directly; as anyone else it prints the one command to run and stops. What they only recommend
 # is left out: nothing here needs it.
@@ -110,57 +123,42 @@ deps-deb:
 deps-format:
 	@$(call install_missing,$(PACKAGES_FORMAT))
 
-# The game alone. A build/ that make test has not configured gets no tests, so that playing
-# needs none of their packages; one that it has keeps them.
+# The game alone.
 build: deps-play
-	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
-	  $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(call configure,build,$(RELEASE) $(call no_tests,build))
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun
 
 # The game with every test, tool and benchmark.
 build-all: deps-test
-	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
-	  -DBUILD_TESTING=ON >/dev/null
+	@$(call configure,build,$(RELEASE) -DBUILD_TESTING=ON)
 	@$(AS_OWNER) cmake --build build -j$(JOBS)
 
 run: build
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo 'No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun'; \
-	  exit 1; \
-	fi
+	@$(call need_display,run the game,build/rubblerun)
 	./build/rubblerun
 
 # The game drawn through our GL 1.1 layer on OpenGL ES 2, as the web build draws it, to compare
 # by eye with make run's.
 run-gles: deps-gles
-	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
-	  -DRUBBLERUN_FIXEDGL=ON $(if $(wildcard build/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(call configure,build,$(RELEASE) -DRUBBLERUN_FIXEDGL=ON $(call no_tests,build))
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target rubblerun-gles
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo 'No display here; run the game under Xvfb with: $(XVFB_RUN) build/rubblerun-gles'; \
-	  exit 1; \
-	fi
+	@$(call need_display,run the game,build/rubblerun-gles)
 	./build/rubblerun-gles
 
 test: build-all
 	@$(call run_tests,build)
 
 test-sanitize: deps-test
-	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
-	  -DRUBBLERUN_WERROR=$(WERROR) -DBUILD_TESTING=ON >/dev/null
+	@$(call configure,build-sanitize,$(SANITIZED) -DRUBBLERUN_WERROR=$(WERROR) -DBUILD_TESTING=ON)
 	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS)
 	@$(call run_tests,build-sanitize,$(SANITIZE_ENV))
 
 # Plays the sanitizer build by hand. tests/play-sanitized keeps Mesa's driver loaded to the end
 # and sets the sanitizers' options, so that only real faults are reported when the game ends.
 play-sanitize: deps-play
-	@$(AS_OWNER) cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DRUBBLERUN_SANITIZE=ON \
-	  $(if $(wildcard build-sanitize/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
+	@$(call configure,build-sanitize,$(SANITIZED) $(call no_tests,build-sanitize))
 	@$(AS_OWNER) cmake --build build-sanitize -j$(JOBS) --target rubblerun
-	@if [ -z "$$DISPLAY" ]; then \
-	  echo 'No display here; play the sanitizer build under Xvfb with: $(XVFB_RUN) tests/play-sanitized'; \
-	  exit 1; \
-	fi
+	@$(call need_display,play the sanitizer build,tests/play-sanitized)
 	./tests/play-sanitized build-sanitize/rubblerun
 
 # Every fuzz target under fuzz/ (clang with libFuzzer under AddressSanitizer and
@@ -169,10 +167,9 @@ play-sanitize: deps-play
 # not committed; make fuzz-keep merges those that reach new code into the seeds, to commit.
 FUZZ_SECONDS ?= 60
 fuzz: deps-fuzz
-	@$(AS_OWNER) cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON -DRUBBLERUN_WERROR=$(WERROR) \
-	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
+	@$(call configure,build-fuzz,$(RELEASE) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DRUBBLERUN_FUZZ=ON -DRUBBLERUN_SANITIZE=ON \
+	  -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link)
 	@$(AS_OWNER) cmake --build build-fuzz -j$(JOBS) --target fuzzers
 	@$(AS_OWNER) fuzz/run build-fuzz $(FUZZ_SECONDS)
 
@@ -285,8 +282,7 @@ windows: windows-deps
 # of the release, which must give the same bytes (windows/test-reproducible).
 test-windows: windows deps-test
 	@$(AS_OWNER) cmake --build $(WINDOWS_BUILD)/game -j$(JOBS)
-	@$(AS_OWNER) cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRUBBLERUN_WERROR=$(WERROR) \
-	  -DBUILD_TESTING=ON >/dev/null
+	@$(call configure,build,$(RELEASE) -DBUILD_TESTING=ON)
 	@$(AS_OWNER) cmake --build build -j$(JOBS) --target test_windows
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-windows $(WINDOWS_BUILD)/game build
 	@$(AS_OWNER) env JOBS=$(JOBS) windows/test-reproducible $(WINDOWS_BUILD)
