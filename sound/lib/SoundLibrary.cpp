@@ -1047,26 +1047,24 @@ SoundWord playOnVoice(SoundWord handle, SoundWord sampleHandle) {
     return succeeded;
 }
 
-SoundWord setVoiceVolume(SoundWord handle, SoundWord volume) {
+// Sets a voice's volume or panning, held to the top of its scale, and mixes by it from now on.
+SoundWord setVoiceLevel(SoundWord handle, int Voice::*level, SoundWord value, const int top) {
     const DeviceLock lock(library());
     Voice* voice = findVoice(handle);
     if (!voice) {
         return failed;
     }
-    voice->volume = static_cast<int>(std::min<SoundWord>(volume, fullVoiceVolume));
+    voice->*level = static_cast<int>(std::min<SoundWord>(value, SoundWord(top)));
     setLevels(*voice);
     return succeeded;
 }
 
+SoundWord setVoiceVolume(SoundWord handle, SoundWord volume) {
+    return setVoiceLevel(handle, &Voice::volume, volume, fullVoiceVolume);
+}
+
 SoundWord setVoicePanning(SoundWord handle, SoundWord panning) {
-    const DeviceLock lock(library());
-    Voice* voice = findVoice(handle);
-    if (!voice) {
-        return failed;
-    }
-    voice->panning = static_cast<int>(std::min<SoundWord>(panning, rightmostPanning));
-    setLevels(*voice);
-    return succeeded;
+    return setVoiceLevel(handle, &Voice::panning, panning, rightmostPanning);
 }
 
 }  // namespace
