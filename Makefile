@@ -53,7 +53,8 @@ WINDOWS_PACKAGES := cmake make gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-p
 WEB_PACKAGES := cmake make emscripten dpkg-dev nodejs chromium
 
 JOBS ?= $(shell nproc)
-XVFB_RUN := xvfb-run -a -s "$(shell sh tests/xvfb-screen)"
+# An X server of a command's own, on a display number the server picks (tests/with-xvfb).
+XVFB_RUN := $(CURDIR)/tests/with-xvfb
 # Tests draw with Mesa's software renderer and play to SDL's dummy audio driver; no GPU or sound
 # device is needed. The sanitizers' options are fuzz/run's too.
 TEST_ENV := $(shell sh tests/test-environment)

@@ -21,13 +21,16 @@ using screens::movingPixels;
 using screens::showsPrompt;
 
 // A screen taller than wide, so the full-screen game shows room above and below its square
-// field: y from -125 to 125 at 5.12 pixels a unit, the field's top edge at row 1152.
-constexpr WindowSize screen{1024, 1280};
+// field: y from -150 to 150 at 5.12 pixels a unit, the field's top edge at row 1280.
+constexpr WindowSize screen{1024, 1536};
 constexpr WindowSize window{512, 512};
-// A rock past the field's edge reaches beyond it by its radius, a little over 12 units (62
-// pixels at this size); the band from there to the score line is black.
-constexpr int bandAboveTheField = 1220;
-constexpr int scoreLineBottom = 1250;
+// A large rock's bumps reach up to 20.4 units from its centre (its corners 10.4, and each of
+// its three passes of subdivision pushes an edge's new point out by up to a quarter of the
+// edge), so one just inside the field's top edge reaches row 1385; the band from a little above
+// that to the score line is black. Stretched to the screen's height, the field's stars and rocks
+// would fill it.
+constexpr int bandAboveTheField = 1392;
+constexpr int scoreLineBottom = screen.height - 30;
 
 bool sized(const Image& image, const WindowSize size) {
     return image.width == size.width && image.height == size.height;

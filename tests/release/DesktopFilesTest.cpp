@@ -42,8 +42,15 @@ TEST_F(InstalledDesktopFiles, MenuEntryPassesDesktopFileValidateWithoutAWord) {
 }
 
 TEST_F(InstalledDesktopFiles, MetadataPassesAppstreamValidationWithNoErrorOrWarning) {
-    for (const std::string& check : {"validate --no-net " + quotedPath(metainfoPath),
-                                     "validate-tree --no-net " + quoted(staging.path().string())}) {
+    // The game has no web page of its own: appstream 1.0 warns of it, and 0.16 has no such tag.
+    std::string homepage = " --override=url-homepage-missing=info";
+    if (run("appstreamcli validate --no-net" + homepage + " " + quotedPath(metainfoPath))
+            .output.find("is not recognized") != std::string::npos) {
+        homepage = "";
+    }
+    for (const std::string& check :
+         {"validate --no-net" + homepage + " " + quotedPath(metainfoPath),
+          "validate-tree --no-net" + homepage + " " + quoted(staging.path().string())}) {
         const CommandResult result = run("appstreamcli " + check);
         EXPECT_EQ(result.status, 0) << check << "\n" << result.output;
         EXPECT_NE(result.output.find("Validation was successful"), std::string::npos)

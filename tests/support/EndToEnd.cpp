@@ -437,6 +437,9 @@ void VirtualDisplay::startWindowManager() {
     if (windowManagerPid > 0) {
         return;
     }
+    windowManagerFolder = std::make_unique<testsupport::ScratchFolder>("rubblerun-openbox");
+    const std::string started = windowManagerFolder->path("started");
+    const std::string startupCommand = "touch '" + started + "'";
     windowManagerPid = fork();
     if (windowManagerPid < 0) {
         fail("fork for the window manager");
@@ -448,17 +451,21 @@ void VirtualDisplay::startWindowManager() {
         dup2(quiet, STDOUT_FILENO);
         dup2(quiet, STDERR_FILENO);
         setenv("DISPLAY", displayName.c_str(), 1);
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        execlp("openbox", "openbox", "--startup", startupCommand.c_str(),
+               static_cast<char*>(nullptr));
         _exit(127);
     }
     bool ended = false;
+    const auto managesWindows = [&] {
+        return std::filesystem::exists(started) && windowManagerRuns(display);
+    };
     waitUntil(
         [&] {
             ended = ended || reap(windowManagerPid).has_value();
-            return ended || windowManagerRuns(display);
+            return ended || managesWindows();
         },
         windowManagerStartTimeout);
-    if (ended || !windowManagerRuns(display)) {
+    if (ended || !managesWindows()) {
         if (!ended) {
             endChild(windowManagerPid, SIGKILL, false);
         }

@@ -114,6 +114,11 @@ public:
 
     // Starts openbox on the server and waits until it manages windows: a window manager that
     // honours the full-screen request, as a desktop's does. Throws if it does not start.
+    //
+    // openbox claims the screen, and says so on the root window, before it reads its settings
+    // and theme (whose fonts fontconfig may have to scan first); a window mapped in that time
+    // is left unmanaged and unmapped until some later event reaches openbox. So the wait is for
+    // the end of its start-up: the command it runs once it manages windows.
     void startWindowManager();
 
     // A mapped top-level window with this title, if there is one; under a window manager, the
@@ -144,6 +149,7 @@ private:
     _XDisplay* display = nullptr;
     int serverPid = -1;
     int windowManagerPid = -1;
+    std::unique_ptr<testsupport::ScratchFolder> windowManagerFolder;  // its start-up's marker
 };
 
 struct GameOptions {

@@ -37,7 +37,8 @@ WorldVertex inWorld(const FeedbackVertex& v) {
 }  // namespace
 
 void useContext() {
-    ASSERT_TRUE(openTestWindow()) << "no X display: run the tests under xvfb-run (make test does)";
+    ASSERT_TRUE(openTestWindow())
+        << "no X display: run the tests under tests/with-xvfb (make test does)";
     setGameState();
 }
 

@@ -50,7 +50,8 @@ void GlWindowTest::SetUpTestSuite() {
 }
 
 void GlWindowTest::SetUp() {
-    ASSERT_TRUE(openTestWindow()) << "no X display: run the tests under xvfb-run (make test does)";
+    ASSERT_TRUE(openTestWindow())
+        << "no X display: run the tests under tests/with-xvfb (make test does)";
     while (glGetError() != GL_NO_ERROR) {
     }
     glMatrixMode(GL_PROJECTION);

@@ -2,7 +2,7 @@
 
 // A real OpenGL context for tests of drawing code: one hidden GLUT window, 512 by 512, double
 // buffered RGB with a depth buffer like the game's, opened once per test process on the display
-// that `make test` provides (xvfb-run).
+// that `make test` provides (tests/with-xvfb).
 //
 //     class MeshDrawing : public GlWindowTest {};
 //     TEST_F(MeshDrawing, RestoresLighting) { ... }
