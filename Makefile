@@ -30,9 +30,9 @@ PACKAGES_FUZZ += libegl-dev libegl-mesa0
 # dpkg-buildpackage checks that build-essential is installed, and make deb copies the files git
 # tracks.
 PACKAGES_DEB := build-essential git debhelper dpkg-dev fakeroot lintian
-# The tests on the Debian releases after this one (make test-debian) add the chroot builder, the
-# compressor of its cached tarballs and ip, for the chroots' own loopback.
-PACKAGES_DEBIAN := mmdebstrap zstd iproute2
+# The tests on the Debian releases after this one (make test-debian) add the chroot builder and
+# the compressor of its cached tarballs.
+PACKAGES_DEBIAN := mmdebstrap zstd
 # The formatting check (make check-format) needs clang-format alone, at the version that
 # formatted the tree.
 PACKAGES_FORMAT := clang-format-14
