@@ -20,7 +20,7 @@
 #include "tests/support/EndToEnd.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/PngFiles.h"
+#include "support/png/PngFiles.h"
 #include "tests/support/screens/GameScreenSupport.h"
 
 namespace {

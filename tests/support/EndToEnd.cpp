@@ -2,7 +2,7 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/support/GlDriver.h"
-#include "tests/support/xvfb/Xvfb.h"
+#include "support/xvfb/Xvfb.h"
 
 #include <gtest/gtest.h>
 
