@@ -14,7 +14,7 @@
 
 #include "fuzz/SeedFiles.h"
 #include "geometry/PngTexture.h"
-#include "tests/support/PngFiles.h"
+#include "support/png/PngFiles.h"
 
 namespace {
 

@@ -44,7 +44,7 @@
 #include <vector>
 
 #include "bench/frames/ProbeLog.h"
-#include "tests/support/xvfb/Xvfb.h"
+#include "support/xvfb/Xvfb.h"
 
 namespace {
 

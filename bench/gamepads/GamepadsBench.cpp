@@ -10,7 +10,7 @@
 #include "app/Gamepads.h"
 #include "app/HeldKeys.h"
 #include "screen/Mode.h"
-#include "tests/support/pads/StandardPad.h"
+#include "support/pads/StandardPad.h"
 
 namespace {
 

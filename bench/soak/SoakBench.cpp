@@ -1,5 +1,5 @@
 // Resident memory over many games in one process through the real screens
-// (tests/soak/driver/Soak.h): each game starts three waves and ends in a game over. Reports the
+// (support/soak/Soak.h): each game starts three waves and ends in a game over. Reports the
 // growth of resident memory per wave start after the first few games have settled, and the GL
 // objects alive at the end.
 // Needs a display (make bench runs it under Xvfb) and the data files; it runs from the
@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "bench/support/BenchWindow.h"
-#include "tests/soak/driver/Soak.h"
+#include "support/soak/Soak.h"
 
 namespace {
 

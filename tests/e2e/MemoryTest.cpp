@@ -17,10 +17,10 @@
 
 #include "entities/Rock.h"
 #include "geometry/PngTexture.h"
+#include "support/png/PngFiles.h"
 #include "tests/support/EndToEnd.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/PngFiles.h"
 #include "tests/support/screens/GameScreenSupport.h"
 
 namespace {

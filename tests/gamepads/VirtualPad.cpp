@@ -1,5 +1,5 @@
 #include "tests/gamepads/VirtualPad.h"
-#include "tests/support/pads/StandardPad.h"
+#include "support/pads/StandardPad.h"
 
 #include <gtest/gtest.h>
 

@@ -14,10 +14,10 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/PngTexture.h"
+#include "support/png/PngFiles.h"
 #include "tests/geometry/PeakMemory.h"
 #include "tests/support/GlWindow.h"
 #include "tests/support/ParamNames.h"
-#include "tests/support/PngFiles.h"
 #include "tests/support/ScratchFolder.h"
 #include "tests/support/allocations/AllocationCount.h"
 

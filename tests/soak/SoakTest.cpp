@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "tests/soak/driver/Soak.h"
+#include "support/soak/Soak.h"
 #include "tests/support/GlWindow.h"
 
 namespace soak {

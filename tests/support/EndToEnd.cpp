@@ -1,8 +1,8 @@
 #include "tests/support/EndToEnd.h"
 
+#include "support/xvfb/Xvfb.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/GlDriver.h"
-#include "tests/support/xvfb/Xvfb.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/pads/StandardPad.h"
+#include "support/pads/StandardPad.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/xvfb/Xvfb.h"
+#include "support/xvfb/Xvfb.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "tests/soak/driver/Soak.h"
+#include "support/soak/Soak.h"
 
 #include <GL/gl.h>
 #include <unistd.h>
