@@ -198,9 +198,13 @@ TEST_F(SoundMix, MusicLoopsFromItsStart) {
     ASSERT_GT(tuneSeconds, 10.0);
     setUpSound();
     startMusic();
+    // The game sets the music's level just after it starts the tune, so the device may mix the
+    // tune's first buffers at the library's own level, for longer on a busy machine: both
+    // times round are compared from where the level had been set.
+    const std::uintmax_t levelSet = mixed() / bytesPerFrame * bytesPerFrame;
     waitUntilMixed(mixed() + std::uintmax_t((tuneSeconds + 4.0) * bytesPerSecond));
     shutDownSound();
-    const std::uintmax_t start = firstSound();
+    const std::uintmax_t start = std::max(firstSound(), levelSet);
     const std::uintmax_t again = start + std::uintmax_t(tuneSeconds * 44100) * bytesPerFrame;
     // The level of each twentieth of a second, over three seconds, after each start.
     const auto envelope = [&](const std::uintmax_t from) {
