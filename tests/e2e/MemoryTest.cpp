@@ -94,18 +94,6 @@ struct MemoryCase {
     friend void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
 };
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        all.push_back(line);
-    }
-    return all;
-}
-
 class GameMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 // Plays the first frame of a game where the files allow it, then quits.
@@ -132,7 +120,7 @@ TEST_P(GameMemory, StaysWithinItsLimit) {
         EXPECT_EQ(status->code, 0) << run.output();
     } else {
         EXPECT_EQ(status->code, c.status);
-        const std::vector<std::string> written = lines(run.output());
+        const std::vector<std::string> written = outputLines(run.output());
         ASSERT_FALSE(written.empty());
         EXPECT_EQ(written.back(), c.line) << run.output();
     }

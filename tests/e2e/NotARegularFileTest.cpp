@@ -106,22 +106,11 @@ GameOptions withStandIn(const std::string& file, const StandIn standIn) {
     return options;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> found;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        found.push_back(text.substr(start, end == std::string::npos ? end : end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return found;
-}
-
 // The game's output without its lines about sound, and those lines.
 std::pair<std::string, std::vector<std::string>> splitSoundLines(const std::string& text) {
     std::string rest;
     std::vector<std::string> sound;
-    for (const std::string& line : lines(text)) {
+    for (const std::string& line : outputLines(text)) {
         if (line.rfind("Sound is off", 0) == 0) {
             sound.push_back(line);
         } else {
@@ -162,7 +151,7 @@ TEST_P(NotARegularFile, IsTakenAsAFileThatCannotBeOpened) {
         // the title, the ship, then the rocks of the wave and nothing else
         const std::string start = titleLines(sizes) + readLine(sizes.ship);
         ASSERT_EQ(rest.substr(0, start.size()), start);
-        for (const std::string& line : lines(rest.substr(start.size()))) {
+        for (const std::string& line : outputLines(rest.substr(start.size()))) {
             EXPECT_EQ(line + "\n", readLine(sizes.rock));
         }
         EXPECT_EQ(soundLines, std::vector<std::string>{"Sound is off for data/" + dataFile.file +

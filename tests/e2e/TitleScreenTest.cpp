@@ -25,18 +25,6 @@ using screens::isLightBlue;
 using screens::promptPixels;
 using screens::showsPrompt;
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> all;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        all.push_back(line);
-    }
-    return all;
-}
-
 class TitleScreen : public ::testing::Test {
 protected:
     Game game;
@@ -44,7 +32,7 @@ protected:
 
 TEST_F(TitleScreen, ReadsTheTitleAndSixteenRocksBeforeTheWindowOpens) {
     ASSERT_TRUE(game.waitForWindow()) << game.output();
-    const std::vector<std::string> read = lines(game.output());
+    const std::vector<std::string> read = outputLines(game.output());
     const int titleTriangles = screens::rawTriangleCount(sourceFolder() / "data/title.raw");
     const int rockTriangles = screens::rawTriangleCount(sourceFolder() / "data/tetra.raw");
     ASSERT_GE(read.size(), 17u);
@@ -132,13 +120,13 @@ TEST_F(TitleScreen, KeysOtherThanSpaceKeepTheTitle) {
         game.tap(key);
     }
     game.tap("Left", Modifier::alt);
-    const std::size_t readLines = lines(game.output()).size();
+    const std::size_t readLines = outputLines(game.output()).size();
     // the window events after the keys come through once the keys have been handled
     ASSERT_TRUE(game.resize(600, 600));
     const auto stillTitle =
         game.waitForImage([](const Image& i) { return i.width == 600 && showsPrompt(i); });
     EXPECT_TRUE(stillTitle);
-    EXPECT_EQ(lines(game.output()).size(), readLines) << "no game started: no models read";
+    EXPECT_EQ(outputLines(game.output()).size(), readLines) << "no game started: no models read";
     EXPECT_TRUE(game.running());
 }
 
@@ -166,7 +154,7 @@ TEST_P(MissingAtStartUp, EndsWithTheMessageAndStatus255BeforeAnyWindow) {
     EXPECT_TRUE(status->exited);
     EXPECT_EQ(status->code, 255);
     // the message ends the output: nothing of sound or the window came before it
-    const std::vector<std::string> written = lines(run.output());
+    const std::vector<std::string> written = outputLines(run.output());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back().find("Unable to open data/" + GetParam().file), 0u) << run.output();
     for (std::size_t i = 0; i + 1 < written.size(); ++i) {
@@ -209,7 +197,7 @@ TEST_P(UnusableSoundAtStartUp, SaysSoOnceThenShowsTheTitleAndQuitsCleanly) {
     run.tap("Escape");
     expectCleanExit(run);
     std::vector<std::string> soundLines;
-    for (const std::string& line : lines(run.output())) {
+    for (const std::string& line : outputLines(run.output())) {
         if (line.rfind("Sound is off", 0) == 0) {
             soundLines.push_back(line);
         }
@@ -243,7 +231,7 @@ TEST(SoundDevice, WithNoDriverNamedOnlyTheGamesOwnLineIsWritten) {
     expectCleanExit(run);
     EXPECT_EQ(run.errors(), "");
     int soundLines = 0;
-    for (const std::string& line : lines(run.output())) {
+    for (const std::string& line : outputLines(run.output())) {
         if (line.rfind("Sound is off", 0) == 0) {
             ++soundLines;
             EXPECT_EQ(line.rfind("Sound is off: ", 0), 0u) << line;
@@ -299,7 +287,7 @@ TEST_P(OversizedModelFile, IsRefusedWithTheLimitAndStatus255) {
     EXPECT_TRUE(status->exited) << "killed by signal " << status->signal;
     EXPECT_EQ(status->code, 255);
     // the refusal is the last line; at start-up only the models read before it came first
-    const std::vector<std::string> written = lines(run.output());
+    const std::vector<std::string> written = outputLines(run.output());
     ASSERT_FALSE(written.empty());
     EXPECT_EQ(written.back(), refusal(c.file, c.limit)) << run.output();
     for (std::size_t i = 0; i + 1 < written.size(); ++i) {
@@ -329,7 +317,7 @@ TEST(ModelFileAtTheLimit, IsReadAndShown) {
     Game run(options);
     ASSERT_TRUE(run.waitForWindow()) << run.output();
     EXPECT_TRUE(run.waitForImage(showsPrompt));
-    EXPECT_EQ(lines(run.output()).front(),
+    EXPECT_EQ(outputLines(run.output()).front(),
               "Read " + std::to_string(modelTriangleLimit) + " triangles");
     EXPECT_TRUE(run.running());
 }

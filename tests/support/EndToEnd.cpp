@@ -310,6 +310,18 @@ std::filesystem::path sourceFolder() {
     return RUBBLERUN_SOURCE_DIR;
 }
 
+std::vector<std::string> outputLines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        all.push_back(line);
+    }
+    return all;
+}
+
 // ---- Image
 
 Pixel Image::at(const int x, const int y) const {

@@ -248,6 +248,9 @@ private:
     int gamePid = -1;
 };
 
+// The lines of a program's output, without their line ends (a carriage return before one too).
+std::vector<std::string> outputLines(const std::string& text);
+
 // The build folder and the repository root, for tests that need files from either.
 std::filesystem::path buildFolder();
 std::filesystem::path sourceFolder();
